@@ -1,0 +1,28 @@
+// The record the window shell is built from.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "context/access_authority.h"
+#include "context/app_configuration.h"
+#include "main/page_assets.h"
+
+namespace tarnwick::context {
+
+struct AppContext {
+  AppConfiguration configuration;
+  PackageInformation package_information;
+  std::optional<std::vector<std::uint8_t>> application_icon;
+  std::optional<WindowIcon> default_window_icon;
+  AccessAuthority access_authority;
+  std::optional<host::PageAssets> assets;
+  std::optional<std::vector<std::string>> global_scripts;
+};
+
+// Fills out in the documented order. Throws when a stored value cannot be
+// built; the caller turns that into a fatal stop.
+void build_app_context(AppContext& out, const host::PageAssets& assets);
+
+}  // namespace tarnwick::context

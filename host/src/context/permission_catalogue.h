@@ -1,0 +1,50 @@
+// The catalogue of every permission the command namespaces define. It is
+// built from constants at start-up and carried, unchanged, in the access
+// authority; the access test never reads it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tarnwick::context {
+
+struct PermissionEntry {
+  std::string identifier;
+  std::optional<std::string> description;
+  std::vector<std::string> commands_allowed;
+  std::vector<std::string> commands_denied;
+  std::optional<std::vector<nlohmann::json>> scope_allow_list;
+  std::optional<std::vector<nlohmann::json>> scope_deny_list;
+  std::optional<std::vector<std::uint8_t>> platforms;
+  std::optional<std::uint64_t> version;
+  bool operator==(const PermissionEntry&) const = default;
+};
+
+struct PermissionGroup {
+  std::string identifier;
+  std::string description;
+  std::vector<std::string> members;
+  bool operator==(const PermissionGroup&) const = default;
+};
+
+// std::map<std::string, ...> orders keys by ascending byte order, as the
+// catalogue requires.
+struct NamespaceManifest {
+  std::optional<PermissionGroup> default_group;
+  std::map<std::string, PermissionEntry> permissions;
+  std::map<std::string, PermissionGroup> groups;
+  std::optional<nlohmann::json> scope_schema;
+  bool operator==(const NamespaceManifest&) const = default;
+};
+
+using PermissionCatalogue = std::map<std::string, NamespaceManifest>;
+
+// The whole catalogue of this program.
+PermissionCatalogue build_permission_catalogue();
+
+}  // namespace tarnwick::context

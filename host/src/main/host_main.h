@@ -1,0 +1,41 @@
+// Start-up: assembling the application from its bridges, the host's own
+// command handler and the application context, then handing it to the
+// window shell (or, for the test host, to a JSON-lines loop).
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "bridges/dialog/dialog_backend.h"
+#include "context/app_context.h"
+#include "main/file_explorer.h"
+#include "shell/allowed_paths.h"
+#include "shell/bridge_registry.h"
+#include "shell/dispatcher.h"
+
+namespace tarnwick::host {
+
+// What host_main hands to the shell's build step besides the context.
+struct AppBuilder {
+  shell::BridgeRegistry bridges;
+  shell::CommandHandler command_handler = [](shell::CommandRequest&) { return false; };
+  std::string invoke_key;
+  std::shared_ptr<shell::AllowedPaths> allowed_paths;
+};
+
+// The pieces in which the program and its test hosts differ.
+struct HostVariant {
+  std::shared_ptr<bridges::dialog::DialogBackend> dialogs;
+  std::shared_ptr<FileExplorer> explorer;
+  std::filesystem::path pictures_folder;
+  // The shell's build step and event loop; returns the exit status. An
+  // exception from it is a fatal stop (status 101).
+  std::function<int(context::AppContext, AppBuilder)> run;
+};
+
+// Runs start-up in its fixed order and returns the exit status.
+int host_main(HostVariant variant);
+
+}  // namespace tarnwick::host

@@ -1,0 +1,62 @@
+// A command request from the page and the one answer that goes back to it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "context/grant.h"
+
+namespace tarnwick::shell {
+
+using Json = nlohmann::json;
+
+// The answer to one command: a JSON value on success, or one error text.
+struct CommandResult {
+  bool ok = true;
+  Json value;          // meaningful when ok
+  std::string error;   // meaningful when !ok
+
+  static CommandResult success(Json v) { return {true, std::move(v), {}}; }
+  static CommandResult failure(std::string text) { return {false, nullptr, std::move(text)}; }
+};
+
+// Carries the one answer of a request back to whoever sent it.
+// Copies share one state: the first answer wins and later ones are ignored.
+// May be called from any thread; the sink given by the shell is responsible
+// for bringing the answer to the main thread before it reaches the page.
+// A request that is dropped without an answer simply never calls the sink.
+class Responder {
+ public:
+  using Sink = std::function<void(CommandResult)>;
+
+  Responder() = default;
+  explicit Responder(Sink sink);
+
+  void resolve(Json value) const { respond(CommandResult::success(std::move(value))); }
+  void reject(std::string text) const { respond(CommandResult::failure(std::move(text))); }
+  void respond(CommandResult result) const;
+
+  // True once an answer went through this responder or one of its copies.
+  bool answered() const;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+// What a bridge or the host's own handler receives: the command name (for a
+// bridge command the part after "|", for the host's own command the whole
+// key), its arguments (an object for every call from the page), the responder
+// and the entries that the access test granted.
+struct CommandRequest {
+  std::string name;
+  Json args = Json::object();
+  Responder responder;
+  std::vector<context::GrantedCommand> granted;
+};
+
+}  // namespace tarnwick::shell

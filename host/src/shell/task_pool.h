@@ -1,0 +1,34 @@
+// A fixed pool of worker threads on which blocking bridge work runs.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tarnwick::shell {
+
+class TaskPool {
+ public:
+  // threads == 0 picks the number of cores, at least 2.
+  explicit TaskPool(std::size_t threads = 0);
+  ~TaskPool();  // finishes queued tasks, then joins
+  TaskPool(const TaskPool&) = delete;
+  TaskPool& operator=(const TaskPool&) = delete;
+
+  // Queues task; any thread may call. A task must not throw.
+  void post(std::function<void()> task);
+
+ private:
+  void run();
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace tarnwick::shell
