@@ -15,6 +15,10 @@
 
 namespace tarnwick::context {
 
+// Names the application's folders; the SQL bridge needs it before the
+// context exists.
+inline constexpr std::string_view kAppIdentifier = "com.local.tarnwick";
+
 struct WindowSettings {
   std::string label = "main";
   std::string url = "index.html";   // a path inside the embedded page assets

@@ -25,6 +25,8 @@ struct AppBuilder {
   std::shared_ptr<shell::AllowedPaths> allowed_paths;
 };
 
+using ContextBuilder = std::function<void(context::AppContext&, const PageAssets&)>;
+
 // The pieces in which the program and its test hosts differ.
 struct HostVariant {
   std::shared_ptr<bridges::dialog::DialogBackend> dialogs;
@@ -33,6 +35,8 @@ struct HostVariant {
   // The shell's build step and event loop; returns the exit status. An
   // exception from it is a fatal stop (status 101).
   std::function<int(context::AppContext, AppBuilder)> run;
+  // Only tests replace this, to see how start-up ends when the context fails.
+  ContextBuilder build_context = context::build_app_context;
 };
 
 // Runs start-up in its fixed order and returns the exit status.

@@ -2,7 +2,7 @@
 
 namespace tarnwick::shell {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 std::string invalid_args_text(std::string_view key, std::string_view command,
                               std::string_view reason) {

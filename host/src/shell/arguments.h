@@ -20,16 +20,16 @@ std::string invalid_args_text(std::string_view key, std::string_view command,
                               std::string_view reason);
 
 // "invalid type: integer `5`, expected a string" and its kin.
-std::string invalid_type_reason(const nlohmann::json& value, std::string_view expected);
+std::string invalid_type_reason(const nlohmann::ordered_json& value, std::string_view expected);
 
 // The string under key; throws InvalidArgs when it is missing or not a string.
-std::string required_string(const nlohmann::json& args, std::string_view key,
+std::string required_string(const nlohmann::ordered_json& args, std::string_view key,
                             std::string_view command);
 // The string under key, nothing when missing or null; throws for another type.
-std::optional<std::string> optional_string(const nlohmann::json& args, std::string_view key,
+std::optional<std::string> optional_string(const nlohmann::ordered_json& args, std::string_view key,
                                            std::string_view command);
 // The value under key; throws InvalidArgs when the key is missing.
-const nlohmann::json& required_value(const nlohmann::json& args, std::string_view key,
+const nlohmann::ordered_json& required_value(const nlohmann::ordered_json& args, std::string_view key,
                                      std::string_view command);
 
 }  // namespace tarnwick::shell

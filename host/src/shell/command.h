@@ -12,7 +12,8 @@
 
 namespace tarnwick::shell {
 
-using Json = nlohmann::json;
+// Ordered, so that row objects keep the order of their columns.
+using Json = nlohmann::ordered_json;
 
 // The answer to one command: a JSON value on success, or one error text.
 struct CommandResult {

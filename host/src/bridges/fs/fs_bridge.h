@@ -1,0 +1,15 @@
+// The file-system bridge. It is registered so that its namespace exists, but
+// the grant allows none of its commands and it handles none.
+#pragma once
+
+#include "shell/bridge.h"
+
+namespace tarnwick::bridges::fs {
+
+class FsBridge final : public shell::Bridge {
+ public:
+  std::string_view name() const override { return "fs"; }
+  bool handle(shell::CommandRequest&) override { return false; }
+};
+
+}  // namespace tarnwick::bridges::fs

@@ -1,0 +1,89 @@
+// The connections of one database file, each served by a worker thread of
+// its own. Opened lazily, up to the pool's limit; a request waits up to the
+// acquire timeout for a free one.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "bridges/sql/connection.h"
+#include "bridges/sql/sql_bridge_options.h"
+#include "shell/command.h"
+
+namespace tarnwick::bridges::sql {
+
+inline constexpr std::string_view kPoolTimedOutText =
+    "pool timed out while waiting for an open connection";
+inline constexpr std::string_view kPoolClosedText =
+    "attempted to acquire a connection on a closed pool";
+
+// One request to the pool.
+struct PoolJob {
+  // Runs on a worker with a connection that nobody else uses meanwhile; must
+  // not throw.
+  std::function<shell::CommandResult(Connection&)> run;
+  // Receives the job's one answer: run's result, given once the connection
+  // is free again (so that the caller's next request can have it), or the
+  // reason no connection could be had.
+  shell::Responder responder;
+};
+
+class ConnectionPool {
+ public:
+  // Opens nothing yet. Throws std::system_error when its timer thread cannot start.
+  ConnectionPool(std::filesystem::path file, SqlBridgeOptions options);
+  // Closes the pool (see close).
+  ~ConnectionPool();
+  ConnectionPool(const ConnectionPool&) = delete;
+  ConnectionPool& operator=(const ConnectionPool&) = delete;
+
+  // Any thread; returns at once. The job runs when a connection is free
+  // (opening one when fewer than the limit are open); it is refused with
+  // kPoolTimedOutText when none is free within the acquire timeout, with the
+  // database's error when a connection does not open, and with
+  // kPoolClosedText once the pool is closing.
+  void submit(PoolJob job);
+
+  // Any thread but the pool's own. Takes no more jobs, lets the queued and
+  // running ones finish, closes every connection and returns when all its
+  // threads have ended. Calling it again does nothing.
+  void close();
+
+ private:
+  struct Waiting {
+    PoolJob job;
+    std::chrono::steady_clock::time_point deadline;
+  };
+
+  void serve_jobs();          // body of each connection's worker
+  void refuse_late_jobs();    // body of the timer thread
+  shell::CommandResult serve(PoolJob& job, std::unique_ptr<Connection>& connection,
+                             std::chrono::steady_clock::time_point& last_used) const;
+  bool worn_out(const Connection& connection, std::chrono::steady_clock::time_point now) const;
+
+  const std::filesystem::path file_;
+  const SqlBridgeOptions options_;
+  const ConnectionSettings settings_;
+
+  std::mutex mutex_;
+  std::condition_variable job_queued_;    // wakes the workers
+  std::condition_variable queue_changed_; // wakes the timer
+  std::deque<Waiting> queue_;             // oldest first, so earliest deadline first
+  std::vector<std::thread> workers_;      // one per connection slot in use
+  std::size_t free_workers_ = 0;          // workers not running a job
+  bool closing_ = false;
+  bool timer_stopping_ = false;
+  std::thread timer_;
+};
+
+}  // namespace tarnwick::bridges::sql

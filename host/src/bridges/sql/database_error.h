@@ -1,0 +1,27 @@
+// A failure reported by SQLite, with its extended result code and the text
+// the page receives: "error returned from database: (code: N) MESSAGE".
+#pragma once
+
+#include <sqlite3.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tarnwick::bridges::sql {
+
+class DatabaseError : public std::runtime_error {
+ public:
+  DatabaseError(int extended_code, std::string_view message);
+
+  // The connection's last error. db may be null (SQLite could not even
+  // allocate it), which is reported as running out of memory.
+  static DatabaseError last_error_of(sqlite3* db);
+
+  int extended_code() const noexcept { return extended_code_; }
+
+ private:
+  int extended_code_;
+};
+
+}  // namespace tarnwick::bridges::sql

@@ -1,0 +1,68 @@
+// The SQL bridge: the page's door to SQLite database files in the
+// application's folder. Commands: "load" {db}, "execute" {db, query, values},
+// "select" {db, query, values} and "close" {db}; each answers once, from a
+// worker thread.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "bridges/sql/connection_pool.h"
+#include "bridges/sql/sql_bridge_options.h"
+#include "shell/bridge.h"
+#include "shell/task_pool.h"
+
+namespace tarnwick::bridges::sql {
+
+class SqlBridge final : public shell::Bridge {
+ public:
+  // app_folder is where the databases live; it is created on every load.
+  explicit SqlBridge(std::filesystem::path app_folder, SqlBridgeOptions options = {});
+  // Closes every pool, as on_exit does.
+  ~SqlBridge() override;
+  SqlBridge(const SqlBridge&) = delete;
+  SqlBridge& operator=(const SqlBridge&) = delete;
+
+  std::string_view name() const override { return "sql"; }
+
+  // Main thread; never blocks on the database.
+  //   load: "sqlite:NAME" opens NAME inside the application's folder, a
+  //     missing file created in write-ahead-log mode; answers db. Loading the
+  //     same db again replaces its pool, closing the old one once its
+  //     statements are done.
+  //   execute: answers [rows affected, last insert id].
+  //   select: answers the rows, keys in result-column order.
+  //   close: closes the pool of db and answers true.
+  // Failures: "invalid connection url: " + db, "database " + db +
+  // " not loaded", SQLite's error as "error returned from database: (code:
+  // N) MESSAGE", "pool timed out while waiting for an open connection", and
+  // the argument texts of shell/arguments.h.
+  bool handle(shell::CommandRequest& request) override;
+
+  // Main thread. Finishes pending loads and closes, then closes every pool,
+  // letting statements already asked for finish first. Later loads are
+  // refused.
+  void on_exit() override;
+
+ private:
+  void load(shell::CommandRequest& request);
+  void run_statement(shell::CommandRequest& request, bool with_rows);
+  void close_pool(shell::CommandRequest& request);
+  // On a worker of tasks_.
+  void open_pool(const std::string& db, const std::filesystem::path& file,
+                 const shell::Responder& responder);
+
+  const std::filesystem::path app_folder_;
+  const SqlBridgeOptions options_;
+  std::unique_ptr<shell::TaskPool> tasks_;  // loads and closes; null after on_exit
+
+  // Guards pools_. A statement is handed to its pool with the lock held, so
+  // that a pool taken out of the map has received every statement it will.
+  std::mutex mutex_;
+  std::map<std::string, std::unique_ptr<ConnectionPool>, std::less<>> pools_;
+};
+
+}  // namespace tarnwick::bridges::sql

@@ -1,0 +1,29 @@
+// The limits of the SQL bridge's connection pools and of each connection.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+
+namespace tarnwick::bridges::sql {
+
+struct SqlBridgeOptions {
+  // Connections one pool opens at most (at least one is always allowed).
+  std::size_t max_connections = 10;
+  // How long a statement waits for a free connection before it is refused.
+  std::chrono::milliseconds acquire_timeout = std::chrono::seconds(30);
+  // A connection unused for this long is closed.
+  std::chrono::milliseconds idle_timeout = std::chrono::seconds(600);
+  // A connection open for this long is replaced by a fresh one.
+  std::chrono::milliseconds max_lifetime = std::chrono::seconds(1800);
+  // How long a statement waits for a database that another connection holds.
+  std::chrono::milliseconds busy_timeout = std::chrono::seconds(5);
+  // Prepared statements each connection keeps (at least the last one).
+  std::size_t statement_cache_capacity = 100;
+  // Only tests set this: called on the connection's worker, with the
+  // connection taken, right before a request's statements run. Holding it
+  // keeps that connection busy.
+  std::function<void()> before_statement;
+};
+
+}  // namespace tarnwick::bridges::sql

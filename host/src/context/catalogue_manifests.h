@@ -1,0 +1,23 @@
+// One builder per namespace of the permission catalogue, each a table of its
+// own. build_permission_catalogue() calls them in key order.
+#pragma once
+
+#include "context/permission_catalogue.h"
+
+namespace tarnwick::context {
+
+NamespaceManifest build_core_manifest();
+NamespaceManifest build_core_app_manifest();
+NamespaceManifest build_core_event_manifest();
+NamespaceManifest build_core_image_manifest();
+NamespaceManifest build_core_menu_manifest();
+NamespaceManifest build_core_path_manifest();
+NamespaceManifest build_core_resources_manifest();
+NamespaceManifest build_core_tray_manifest();
+NamespaceManifest build_core_webview_manifest();
+NamespaceManifest build_core_window_manifest();
+NamespaceManifest build_dialog_manifest();
+NamespaceManifest build_fs_manifest();
+NamespaceManifest build_sql_manifest();
+
+}  // namespace tarnwick::context

@@ -1,0 +1,106 @@
+#include "main/host_main.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+#include "bridges/dialog/dialog_bridge.h"
+#include "bridges/fs/fs_bridge.h"
+#include "bridges/sql/sql_bridge.h"
+#include "main/reveal_path.h"
+#include "shell/folders.h"
+
+namespace tarnwick::host {
+
+namespace {
+
+constexpr std::size_t kContextThreadStack = 0x800000;  // 8 MiB
+constexpr const char* kContextThreadName = "gen-app-context";
+
+struct ContextThreadData {
+  ContextBuilder build;
+  PageAssets assets;
+  context::AppContext out;
+  std::optional<std::string> failure;
+};
+
+void* context_thread_body(void* raw) {
+  auto* data = static_cast<ContextThreadData*>(raw);
+  pthread_setname_np(pthread_self(), kContextThreadName);
+  // No exception may leave a thread started through the C API.
+  try {
+    data->build(data->out, data->assets);
+  } catch (const std::exception& error) {
+    data->failure = error.what();
+  } catch (...) {
+    data->failure = "unknown failure";
+  }
+  return data;
+}
+
+[[noreturn]] void fatal_stop(const std::string& message) {
+  std::cerr << message << std::endl;
+  std::cerr.flush();
+  _exit(101);
+}
+
+context::AppContext build_context_on_its_thread(ContextBuilder build, PageAssets assets) {
+  ContextThreadData data{std::move(build), assets, {}, std::nullopt};
+
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, kContextThreadStack);
+  pthread_t thread;
+  int error = pthread_create(&thread, &attributes, context_thread_body, &data);
+  pthread_attr_destroy(&attributes);
+  if (error != 0) {
+    fatal_stop(std::string("unable to create thread with 8MiB stack: ") + std::strerror(error));
+  }
+  pthread_join(thread, nullptr);
+
+  if (data.failure) {
+    std::cerr << "thread '" << kContextThreadName << "' failed: " << *data.failure << "\n";
+    fatal_stop("the generated application context failed during its creation");
+  }
+  return std::move(data.out);
+}
+
+}  // namespace
+
+int host_main(HostVariant variant) {
+  AppBuilder builder;
+  builder.invoke_key = shell::generate_invoke_key();
+
+  // Picked and dropped paths join the configured scope; the dialog bridge
+  // and the asset handler share the set.
+  std::vector<std::string> scope;
+  for (const auto& pattern : context::make_app_configuration().security.asset_protocol_scope.patterns) {
+    std::string resolved = shell::resolve_scope_pattern(pattern, variant.pictures_folder);
+    if (!resolved.empty()) scope.push_back(std::move(resolved));
+  }
+  builder.allowed_paths = std::make_shared<shell::AllowedPaths>(std::move(scope));
+
+  builder.bridges.register_bridge(std::make_unique<bridges::sql::SqlBridge>(
+      shell::app_data_folder(context::kAppIdentifier)));
+  builder.bridges.register_bridge(
+      std::make_unique<bridges::dialog::DialogBridge>(variant.dialogs, builder.allowed_paths));
+  builder.bridges.register_bridge(std::make_unique<bridges::fs::FsBridge>());
+
+  builder.command_handler = make_host_command_handler(variant.explorer);
+
+  context::AppContext app_context =
+      build_context_on_its_thread(variant.build_context, PageAssets::embedded());
+
+  try {
+    return variant.run(std::move(app_context), std::move(builder));
+  } catch (const std::exception& error) {
+    fatal_stop(std::string("error while running tarnwick application: ") + error.what());
+  }
+}
+
+}  // namespace tarnwick::host

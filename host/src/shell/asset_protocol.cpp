@@ -1,0 +1,293 @@
+#include "shell/asset_protocol.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
+#include <span>
+#include <system_error>
+
+#include "main/page_assets.h"
+
+namespace tarnwick::shell {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kSniffLength = 8192;
+constexpr std::string_view kTextPlain = "text/plain";
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A "%" that does not start a valid escape stays as it is.
+std::string percent_decode(std::string_view text) {
+  std::string decoded;
+  decoded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      const int high = hex_digit(text[i + 1]);
+      const int low = hex_digit(text[i + 2]);
+      if (high >= 0 && low >= 0) {
+        decoded.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+        continue;
+      }
+    }
+    decoded.push_back(text[i]);
+  }
+  return decoded;
+}
+
+bool has_parent_component(std::string_view path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool is_lack_of_rights(int code) { return code == EACCES || code == EPERM; }
+bool is_missing(int code) { return code == ENOENT || code == ENOTDIR; }
+
+std::string system_text(int code) { return std::error_code(code, std::system_category()).message(); }
+
+struct ByteRange {
+  std::uint64_t first = 0;
+  std::uint64_t last = 0;  // inclusive
+};
+
+struct RangeDecision {
+  bool satisfiable = true;
+  ByteRange range;
+};
+
+std::string_view trim(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::optional<std::uint64_t> parse_number(std::string_view digits) {
+  if (digits.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (error != std::errc() || end != digits.data() + digits.size()) return std::nullopt;
+  return value;
+}
+
+bool unit_is_bytes(std::string_view unit) {
+  constexpr std::string_view kBytes = "bytes";
+  return std::ranges::equal(unit, kBytes, [](char a, char b) {
+    return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
+  });
+}
+
+// Nothing when the header is not one range we understand: the whole file is
+// sent then, as a server may ignore a Range header.
+std::optional<RangeDecision> decide_range(std::string_view header, std::uint64_t size) {
+  header = trim(header);
+  const std::size_t equals = header.find('=');
+  if (equals == std::string_view::npos || !unit_is_bytes(trim(header.substr(0, equals)))) {
+    return std::nullopt;
+  }
+  const std::string_view spec = trim(header.substr(equals + 1));
+  if (spec.find(',') != std::string_view::npos) return std::nullopt;
+  const std::size_t dash = spec.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::string_view first_text = trim(spec.substr(0, dash));
+  const std::string_view last_text = trim(spec.substr(dash + 1));
+
+  if (first_text.empty()) {
+    const auto suffix = parse_number(last_text);
+    if (!suffix) return std::nullopt;
+    if (*suffix == 0 || size == 0) return RangeDecision{false, {}};
+    return RangeDecision{true, {size - std::min(*suffix, size), size - 1}};
+  }
+  const auto first = parse_number(first_text);
+  if (!first) return std::nullopt;
+  std::optional<std::uint64_t> last;
+  if (!last_text.empty()) {
+    last = parse_number(last_text);
+    if (!last || *last < *first) return std::nullopt;
+  }
+  if (*first >= size) return RangeDecision{false, {}};
+  return RangeDecision{true, {*first, std::min(last.value_or(size - 1), size - 1)}};
+}
+
+// Up to length bytes from offset; fewer when the file ends sooner.
+std::vector<std::uint8_t> read_part(int fd, std::uint64_t offset, std::size_t length,
+                                    std::error_code& error) {
+  std::vector<std::uint8_t> bytes(length);
+  std::size_t done = 0;
+  while (done < length) {
+    const ssize_t got = ::pread(fd, bytes.data() + done, length - done,
+                                static_cast<off_t>(offset + done));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      error = std::error_code(errno, std::system_category());
+      return {};
+    }
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
+class Answer {
+ public:
+  explicit Answer(std::string_view page_origin) {
+    response_.headers.push_back({"Access-Control-Allow-Origin", std::string(page_origin)});
+  }
+
+  AssetResponse status(int code) {
+    response_.status = code;
+    response_.content_type = kTextPlain;
+    return std::move(response_);
+  }
+
+  AssetResponse failure(const std::string& text) {
+    response_.body.assign(text.begin(), text.end());
+    return status(500);
+  }
+
+  // The answer for an errno from resolving or opening an allowed path.
+  AssetResponse error(int code) {
+    if (is_missing(code)) return status(404);
+    if (is_lack_of_rights(code)) return status(403);
+    return failure(system_text(code));
+  }
+
+  AssetResponse unsatisfiable(std::uint64_t size) {
+    response_.headers.push_back({"Content-Range", "bytes */" + std::to_string(size)});
+    return status(416);
+  }
+
+  AssetResponse file(int code, const fs::path& path, std::span<const std::uint8_t> sniffed,
+                     std::vector<std::uint8_t> body) {
+    response_.status = code;
+    response_.content_type =
+        host::content_type_for(path.string(), sniffed.first(std::min(sniffed.size(), kSniffLength)));
+    response_.headers.push_back({"Accept-Ranges", "bytes"});
+    response_.body = std::move(body);
+    return std::move(response_);
+  }
+
+  void add_header(std::string name, std::string value) {
+    response_.headers.push_back({std::move(name), std::move(value)});
+  }
+
+ private:
+  AssetResponse response_;
+};
+
+AssetResponse read_allowed_file(const fs::path& path, std::optional<std::string_view> range_header,
+                                Answer& answer) {
+  // The path is already resolved, so a link in its last place can only have
+  // appeared since; O_NOFOLLOW keeps such a swap from leading outside the
+  // set. O_NONBLOCK keeps a named pipe from stalling the caller.
+  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (file.get() < 0) {
+    const int code = errno;
+    return answer.error(code == ELOOP ? EACCES : code);
+  }
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) return answer.error(errno);
+  if (S_ISDIR(info.st_mode)) return answer.failure(system_text(EISDIR));
+  if (!S_ISREG(info.st_mode)) return answer.failure("not a regular file");
+  const auto size = static_cast<std::uint64_t>(info.st_size);
+
+  std::error_code error;
+  std::optional<RangeDecision> range;
+  if (range_header) range = decide_range(*range_header, size);
+
+  if (!range) {
+    std::vector<std::uint8_t> body = read_part(file.get(), 0, size, error);
+    if (error) return answer.failure(error.message());
+    std::span<const std::uint8_t> sniffed(body);
+    return answer.file(200, path, sniffed, std::move(body));
+  }
+  if (!range->satisfiable) return answer.unsatisfiable(size);
+
+  const std::vector<std::uint8_t> sniffed =
+      read_part(file.get(), 0, std::min<std::uint64_t>(kSniffLength, size), error);
+  if (error) return answer.failure(error.message());
+  const ByteRange wanted = range->range;
+  std::vector<std::uint8_t> body =
+      read_part(file.get(), wanted.first, wanted.last - wanted.first + 1, error);
+  if (error) return answer.failure(error.message());
+  // The file shrank since fstat.
+  if (body.empty()) return answer.unsatisfiable(size);
+  const std::uint64_t last = wanted.first + body.size() - 1;
+  answer.add_header("Content-Range", "bytes " + std::to_string(wanted.first) + "-" +
+                                         std::to_string(last) + "/" + std::to_string(size));
+  return answer.file(206, path, sniffed, std::move(body));
+}
+
+}  // namespace
+
+std::optional<std::string> AssetResponse::header(std::string_view name) const {
+  for (const AssetHeader& entry : headers) {
+    if (entry.name == name) return entry.value;
+  }
+  return std::nullopt;
+}
+
+AssetResponse answer_asset_request(std::string_view encoded_path,
+                                   std::optional<std::string_view> range_header,
+                                   const AllowedPaths& allowed, std::string_view page_origin) {
+  Answer answer(page_origin);
+
+  // The URL's own "/" and the encoded path's leading "/" arrive together.
+  std::string decoded = percent_decode(encoded_path);
+  const std::size_t first_kept = decoded.find_first_not_of('/');
+  if (first_kept > 1 && first_kept != std::string::npos) decoded.erase(0, first_kept - 1);
+
+  // A NUL byte would cut the path short in every system call, so the path
+  // checked here would not be the one opened.
+  if (decoded.find('\0') != std::string::npos || has_parent_component(decoded)) {
+    return answer.status(403);
+  }
+  const fs::path requested(decoded);
+  if (!requested.is_absolute()) return answer.status(403);
+
+  std::error_code error;
+  const fs::path real = fs::weakly_canonical(requested, error);
+  if (error) {
+    // Where the path leads is unknown; only a path that lies in the set as
+    // written learns why it cannot be read.
+    if (!allowed.is_allowed(requested.lexically_normal())) return answer.status(403);
+    return answer.error(error.value());
+  }
+  if (!allowed.is_allowed(real)) return answer.status(403);
+  return read_allowed_file(real, range_header, answer);
+}
+
+}  // namespace tarnwick::shell

@@ -1,0 +1,157 @@
+#include "shell/gtk/desktop_file_explorer.h"
+
+#include <gio/gio.h>
+
+#include <iostream>
+#include <string>
+
+#include "shell/gtk/gobject_ptr.h"
+
+namespace tarnwick::shell::gtk {
+
+namespace {
+
+constexpr const char* kFileManagerName = "org.freedesktop.FileManager1";
+constexpr const char* kFileManagerPath = "/org/freedesktop/FileManager1";
+constexpr int kBusQueryTimeoutMs = 2000;
+
+constexpr std::string_view kProgramNotFound = "program not found";
+
+std::string os_error_text(const GError* error) {
+  return std::string(error->message) + " (os error " + std::to_string(error->code) + ")";
+}
+
+std::string file_uri_for_path(const std::string& path) {
+  auto file = adopt_object(g_file_new_for_path(path.c_str()));
+  return GCharPtr(g_file_get_uri(file.get())).get();
+}
+
+// Starts the default handler of uri; nothing on success.
+std::optional<std::string> launch_default_handler(const std::string& uri) {
+  GObjectPtr<GAppInfo> handler;
+  if (const char* scheme = g_uri_peek_scheme(uri.c_str()); scheme && std::string_view(scheme) != "file") {
+    handler = adopt_object(g_app_info_get_default_for_uri_scheme(scheme));
+  }
+  if (!handler) {
+    auto file = adopt_object(g_file_new_for_uri(uri.c_str()));
+    ErrorSlot error;
+    handler = adopt_object(g_file_query_default_handler(file.get(), nullptr, error.out()));
+    if (!handler && error && !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) {
+      return os_error_text(error.get());
+    }
+  }
+  if (!handler) return std::string(kProgramNotFound);
+
+  GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
+  ErrorSlot error;
+  if (!g_app_info_launch_uris(handler.get(), &uris, nullptr, error.out())) {
+    if (g_error_matches(error.get(), G_SPAWN_ERROR, G_SPAWN_ERROR_NOENT)) {
+      return std::string(kProgramNotFound);
+    }
+    return os_error_text(error.get());
+  }
+  return std::nullopt;
+}
+
+bool bus_answers_true(GDBusConnection* bus, const char* method, GVariant* parameters,
+                      const GVariantType* reply_type) {
+  ErrorSlot error;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+      parameters, reply_type, G_DBUS_CALL_FLAGS_NONE, kBusQueryTimeoutMs, nullptr, error.out());
+  if (!reply) return false;
+  bool found = false;
+  if (g_variant_is_of_type(reply, G_VARIANT_TYPE("(b)"))) {
+    gboolean has_owner = FALSE;
+    g_variant_get(reply, "(b)", &has_owner);
+    found = has_owner;
+  } else {
+    GVariantIter* names = nullptr;
+    g_variant_get(reply, "(as)", &names);
+    const gchar* name = nullptr;
+    while (!found && g_variant_iter_loop(names, "&s", &name)) {
+      found = std::string_view(name) == kFileManagerName;
+    }
+    g_variant_iter_free(names);
+  }
+  g_variant_unref(reply);
+  return found;
+}
+
+// Whether a file manager answers on the bus now or would be started for us.
+bool file_manager_reachable(GDBusConnection* bus) {
+  return bus_answers_true(bus, "NameHasOwner", g_variant_new("(s)", kFileManagerName),
+                          G_VARIANT_TYPE("(b)")) ||
+         bus_answers_true(bus, "ListActivatableNames", nullptr, G_VARIANT_TYPE("(as)"));
+}
+
+std::string parent_folder_uri(const std::string& path) {
+  auto file = adopt_object(g_file_new_for_path(path.c_str()));
+  auto parent = adopt_object(g_file_get_parent(file.get()));
+  return GCharPtr(g_file_get_uri(parent ? parent.get() : file.get())).get();
+}
+
+struct ShowItemsCall {
+  std::string path;
+};
+
+void show_items_finished(GObject* source, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ShowItemsCall> call(static_cast<ShowItemsCall*>(data));
+  ErrorSlot error;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.out());
+  if (reply) {
+    g_variant_unref(reply);
+    return;
+  }
+  std::cerr << "tarnwick: the file manager did not show " << call->path << ": "
+            << error.get()->message << "; opening its folder instead" << std::endl;
+  try {
+    if (auto failure = launch_default_handler(parent_folder_uri(call->path))) {
+      std::cerr << "tarnwick: could not open the folder of " << call->path << ": " << *failure
+                << std::endl;
+    }
+  } catch (const std::exception& failure) {
+    std::cerr << "tarnwick: could not open the folder of " << call->path << ": "
+              << failure.what() << std::endl;
+  }
+}
+
+class DesktopFileExplorer final : public host::FileExplorer {
+ public:
+  std::optional<std::string> launch(const host::RevealLaunch& launch) override {
+    if (launch.kind == host::RevealLaunch::Kind::show_file_selected) {
+      return show_file_selected(launch.path);
+    }
+    return open_with_default_handler(launch.path);
+  }
+
+ private:
+  static std::optional<std::string> show_file_selected(const std::string& path) {
+    ErrorSlot error;
+    auto bus = adopt_object(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
+    if (!bus || !file_manager_reachable(bus.get())) {
+      return launch_default_handler(parent_folder_uri(path));
+    }
+    GVariantBuilder uris;
+    g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
+    g_variant_builder_add(&uris, "s", file_uri_for_path(path).c_str());
+    g_dbus_connection_call(bus.get(), kFileManagerName, kFileManagerPath, kFileManagerName,
+                           "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, show_items_finished,
+                           new ShowItemsCall{path});
+    return std::nullopt;
+  }
+
+  static std::optional<std::string> open_with_default_handler(const std::string& path) {
+    const bool is_uri = g_uri_peek_scheme(path.c_str()) != nullptr;
+    return launch_default_handler(is_uri ? path : file_uri_for_path(path));
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<host::FileExplorer> make_desktop_file_explorer() {
+  return std::make_shared<DesktopFileExplorer>();
+}
+
+}  // namespace tarnwick::shell::gtk

@@ -1,0 +1,24 @@
+// The desktop's file manager and default handlers behind reveal_path.
+#pragma once
+
+#include <memory>
+
+#include "main/file_explorer.h"
+
+namespace tarnwick::shell::gtk {
+
+// show_file_selected asks the session bus's org.freedesktop.FileManager1 to
+// show the file selected and does not wait for its answer; when no file
+// manager can be reached that way, the file's folder goes to the default
+// handler instead. open_with_default_handler hands the path unchanged to
+// GIO's default handler for it: a text with a URI scheme as that URI,
+// anything else as a file path. Nothing passes through a shell.
+//
+// Failures to start anything come back as "program not found" (no handler)
+// or GLib's message + " (os error N)". What the started program then does is
+// not reported, except on the error stream.
+//
+// Main thread (the reply of the bus call arrives through the main loop).
+std::shared_ptr<host::FileExplorer> make_desktop_file_explorer();
+
+}  // namespace tarnwick::shell::gtk

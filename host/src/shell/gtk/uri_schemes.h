@@ -1,0 +1,25 @@
+// The two schemes the web view loads from: "tarnwick" serves the embedded
+// page (origin tarnwick://localhost), "asset" serves the local files that
+// the allowed set names.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <memory>
+#include <string_view>
+
+#include "main/page_assets.h"
+#include "shell/allowed_paths.h"
+
+namespace tarnwick::shell::gtk {
+
+inline constexpr std::string_view kPageScheme = "tarnwick";
+inline constexpr std::string_view kAssetScheme = "asset";
+inline constexpr std::string_view kPageOrigin = "tarnwick://localhost";
+
+// Main thread, before the first web view of context loads anything. Both
+// handlers answer on the main thread; the context keeps what they need.
+void register_uri_schemes(WebKitWebContext* context, host::PageAssets assets,
+                          std::shared_ptr<AllowedPaths> allowed);
+
+}  // namespace tarnwick::shell::gtk

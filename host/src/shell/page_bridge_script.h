@@ -1,0 +1,43 @@
+// The page bridge as the page and the host both see it: the user script that
+// defines window.__TARNWICK_BRIDGE__, the message it posts for every call and
+// the reply the host sends back. Platform-free, so the protocol is testable
+// without a web view.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "shell/command.h"
+#include "shell/dispatcher.h"
+
+namespace tarnwick::shell {
+
+// The script message handler the bridge posts to; it is registered with reply.
+inline constexpr std::string_view kBridgeMessageHandler = "ipc";
+
+// The user script, to be injected at document start into the main frame. It
+// posts one JSON text {key, cmd, args, options} per call and settles the
+// call's promise from the reply text: resolved with the value, rejected with
+// the error text itself. A reply that is no text (a dropped call) leaves the
+// promise pending. invoke_key is written into the script as a string literal.
+std::string page_bridge_script(std::string_view invoke_key);
+
+// A message that could not be read as a call; it is answered with text.
+struct MalformedMessage {
+  std::string text;
+};
+
+// Reads one posted message; the caller fills in window, web view and origin.
+// Only a message that carries expected_key has its command and arguments
+// examined: one with another key comes back as a call, however malformed, so
+// that the dispatcher drops it unanswered like every call with a wrong key.
+std::variant<IncomingCall, MalformedMessage> read_bridge_message(std::string_view text,
+                                                                 std::string_view expected_key);
+
+// The one text the reply carries: {"ok":value} or {"err":text}. Text that is
+// not valid UTF-8 is carried with replacement characters rather than failing.
+std::string bridge_reply_text(const CommandResult& result);
+std::string bridge_reply_text(std::string_view error_text);
+
+}  // namespace tarnwick::shell

@@ -1,0 +1,17 @@
+// The dispatcher, grant and bridges without a window: one JSON request per
+// input line, one answer per output line, in request order.
+#pragma once
+
+#include <iosfwd>
+
+#include "main/host_main.h"
+
+namespace tarnwick::testing {
+
+// Reads requests {"id", "cmd", "args", "window"?, "webview"?, "origin"?}
+// until the input ends and writes {"id", "ok"} or {"id", "err"} for each.
+// Then tells the bridges that the run has ended. Returns the exit status.
+int run_json_lines(context::AppContext app_context, host::AppBuilder builder, std::istream& in,
+                   std::ostream& out);
+
+}  // namespace tarnwick::testing

@@ -1,0 +1,43 @@
+#include "common/recording_file_explorer.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace tarnwick::testing {
+
+namespace {
+
+std::string_view kind_name(host::RevealLaunch::Kind kind) {
+  switch (kind) {
+    case host::RevealLaunch::Kind::show_file_selected: return "show_file_selected";
+    case host::RevealLaunch::Kind::open_with_default_handler: return "open_with_default_handler";
+  }
+  return "unknown";
+}
+
+}  // namespace
+
+RecordingFileExplorer::RecordingFileExplorer(std::filesystem::path log_file)
+    : log_file_(std::move(log_file)) {}
+
+std::optional<std::string> RecordingFileExplorer::launch(const host::RevealLaunch& launch) {
+  if (log_file_.empty()) return std::nullopt;
+  nlohmann::ordered_json line;
+  line["kind"] = std::string(kind_name(launch.kind));
+  line["path"] = launch.path;
+  // A path that is not UTF-8 is still recorded, with replacement characters.
+  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+
+  std::lock_guard lock(mutex_);
+  std::ofstream log(log_file_, std::ios::app);
+  if (log) log << text << '\n' << std::flush;
+  if (!log) {
+    return "cannot write the reveal log " + log_file_.string() + ": " + std::strerror(errno);
+  }
+  return std::nullopt;
+}
+
+}  // namespace tarnwick::testing

@@ -1,0 +1,33 @@
+// A file explorer that starts nothing and records each launch instead, for
+// the test hosts (TARNWICK_TEST_REVEAL_LOG=FILE).
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+
+#include "main/file_explorer.h"
+
+namespace tarnwick::testing {
+
+// Each launch appends one line of JSON to the log file:
+//   {"kind":"show_file_selected","path":"/home/me/cover.png"}
+//   {"kind":"open_with_default_handler","path":"https://example.com"}
+// "kind" is what would have been started (the file manager with the file
+// selected, or the desktop's default handler) and "path" the text it would
+// have been given, exactly as the page sent it. A launch answers success once
+// its line is written; when the log cannot be written it answers the reason.
+// An empty log path records nothing and answers success.
+//
+// Any thread; lines are written whole and in the order of the launches.
+class RecordingFileExplorer final : public host::FileExplorer {
+ public:
+  explicit RecordingFileExplorer(std::filesystem::path log_file);
+
+  std::optional<std::string> launch(const host::RevealLaunch& launch) override;
+
+ private:
+  std::mutex mutex_;
+  std::filesystem::path log_file_;
+};
+
+}  // namespace tarnwick::testing

@@ -1,0 +1,44 @@
+// Dialogs answered from a file instead of a user, for the test hosts
+// (TARNWICK_TEST_DIALOG_ANSWERS=FILE).
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <mutex>
+
+#include "bridges/dialog/dialog_backend.h"
+
+namespace tarnwick::testing {
+
+// Every dialog, picker or question, consumes the next line of the answers
+// file, which holds one JSON value per line:
+//   picker:   null (cancelled), "PATH" (one path) or ["PATH", ...];
+//   question: true (yes) or false (no).
+// With no line left the picker is cancelled and the question answered no.
+// A line that is not one of the values above counts as that same answer and
+// is reported on the diagnostics stream. The file is read again at every
+// dialog, so lines appended while the host runs are seen. An empty file
+// path means no file: every dialog takes the no-line-left answer.
+//
+// Any thread; dialogs are answered one at a time, in the order they ask.
+class ScriptedDialogBackend final : public bridges::dialog::DialogBackend {
+ public:
+  explicit ScriptedDialogBackend(std::filesystem::path answers_file);
+  // diagnostics must outlive the backend.
+  ScriptedDialogBackend(std::filesystem::path answers_file, std::ostream& diagnostics);
+
+  std::optional<std::vector<std::string>> pick(
+      const bridges::dialog::OpenDialogOptions& options) override;
+  bool ask(const std::string& message) override;
+
+ private:
+  // The next line, or nothing when the file has none left.
+  std::optional<std::string> next_line();
+
+  std::mutex mutex_;
+  std::filesystem::path answers_file_;
+  std::ostream& diagnostics_;
+  std::size_t consumed_ = 0;
+};
+
+}  // namespace tarnwick::testing

@@ -1,0 +1,49 @@
+// tarnwick-e2e-host: the program as the end-to-end tests drive it. Dialogs
+// are answered from TARNWICK_TEST_DIALOG_ANSWERS and file-manager launches
+// recorded in TARNWICK_TEST_REVEAL_LOG instead of shown or started;
+// --automation lets WebKitWebDriver drive the web view.
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#include "common/recording_file_explorer.h"
+#include "common/scripted_dialog_backend.h"
+#include "main/host_main.h"
+#include "shell/gtk/gtk_shell.h"
+#include "shell/gtk/user_folders.h"
+
+namespace {
+
+constexpr std::string_view kAutomationFlag = "--automation";
+
+// Unset means no file: every dialog cancelled, no launch recorded.
+std::filesystem::path file_from_environment(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+bool asks_for_automation(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == kAutomationFlag) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace tarnwick;
+  shell::gtk::GtkShellOptions options;
+  options.automation = asks_for_automation(argc, argv);
+
+  host::HostVariant variant;
+  variant.dialogs = std::make_shared<testing::ScriptedDialogBackend>(
+      file_from_environment("TARNWICK_TEST_DIALOG_ANSWERS"));
+  variant.explorer = std::make_shared<testing::RecordingFileExplorer>(
+      file_from_environment("TARNWICK_TEST_REVEAL_LOG"));
+  variant.pictures_folder = shell::gtk::user_pictures_folder();
+  variant.run = [options](context::AppContext app_context, host::AppBuilder builder) {
+    return shell::gtk::run_gtk_application(std::move(app_context), std::move(builder), options);
+  };
+  return host::host_main(std::move(variant));
+}

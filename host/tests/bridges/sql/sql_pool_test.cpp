@@ -1,0 +1,182 @@
+// The life of the bridge's pools: load, reload, limits, timeouts, shutdown
+// and two bridges on one file.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "bridges/sql/sql_bridge.h"
+#include "sql_test_support.h"
+
+namespace tarnwick::bridges::sql {
+namespace {
+
+using shell::Json;
+using namespace test_support;
+
+Json statement(const std::string& query, Json values = Json::array()) {
+  return {{"db", kDb}, {"query", query}, {"values", std::move(values)}};
+}
+
+class SqlPoolTest : public ::testing::Test {
+ protected:
+  // Opens the gate before the bridge closes, so that a failing test cannot
+  // leave a worker waiting forever.
+  ~SqlPoolTest() override {
+    gate_->open();
+    bridge_.reset();
+  }
+
+  SqlBridge& make_bridge(SqlBridgeOptions options = {}) {
+    bridge_ = std::make_unique<SqlBridge>(folder_.path(), std::move(options));
+    return *bridge_;
+  }
+
+  std::filesystem::path file(const std::string& suffix = "") const {
+    return folder_.path() / ("tarnwick.db" + suffix);
+  }
+
+  TemporaryFolder folder_;
+  std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
+  std::unique_ptr<SqlBridge> bridge_;
+};
+
+TEST_F(SqlPoolTest, ANewFileIsPutInWriteAheadLogMode) {
+  SqlBridge& bridge = make_bridge();
+  load(bridge);
+  PlainDatabase outside(file());
+  EXPECT_EQ(outside.text_of("PRAGMA journal_mode"), "wal");
+}
+
+TEST_F(SqlPoolTest, AnExistingFileKeepsItsJournalMode) {
+  {
+    PlainDatabase earlier(file());
+    earlier.run("PRAGMA journal_mode = DELETE; CREATE TABLE t (a)");
+  }
+  SqlBridge& bridge = make_bridge();
+  load(bridge);
+  execute(bridge, "INSERT INTO t VALUES (1)");
+  EXPECT_EQ(select(bridge, "PRAGMA journal_mode").dump(), R"([{"journal_mode":"delete"}])");
+  EXPECT_FALSE(std::filesystem::exists(file("-wal")));
+}
+
+TEST_F(SqlPoolTest, AReloadClosesTheOldPoolAndKeepsTheData) {
+  SqlBridge& bridge = make_bridge();
+  load(bridge);
+  execute(bridge, "CREATE TABLE t (a INTEGER)");
+  execute(bridge, "INSERT INTO t VALUES (1)");
+  // An open connection keeps the write-ahead log; the last one to close removes it.
+  ASSERT_TRUE(std::filesystem::exists(file("-wal")));
+
+  EXPECT_EQ(load(bridge), Json(kDb));
+  EXPECT_FALSE(std::filesystem::exists(file("-wal")));
+  EXPECT_EQ(select(bridge, "SELECT a FROM t").dump(), R"([{"a":1}])");
+}
+
+TEST_F(SqlPoolTest, CloseEndsThePoolOfThatDatabase) {
+  SqlBridge& bridge = make_bridge();
+  load(bridge);
+  execute(bridge, "CREATE TABLE t (a)");
+  EXPECT_EQ(call(bridge, "close", {{"db", kDb}}).value, Json(true));
+  EXPECT_FALSE(std::filesystem::exists(file("-wal")));
+  EXPECT_EQ(error_of(bridge, "select", statement("SELECT 1")),
+            "database sqlite:tarnwick.db not loaded");
+}
+
+TEST_F(SqlPoolTest, ARequestWaitsForAFreeConnectionUntilTheAcquireTimeout) {
+  SqlBridgeOptions options;
+  options.max_connections = 2;
+  options.acquire_timeout = std::chrono::milliseconds(50);
+  options.before_statement = Gate::hook(gate_);
+  SqlBridge& bridge = make_bridge(options);
+  load(bridge);
+
+  auto first = send(bridge, "select", statement("SELECT 1 AS a"));
+  auto second = send(bridge, "select", statement("SELECT 2 AS a"));
+  ASSERT_TRUE(gate_->wait_until_held(2));
+  EXPECT_EQ(error_of(bridge, "select", statement("SELECT 3 AS a")),
+            "pool timed out while waiting for an open connection");
+
+  gate_->open();
+  EXPECT_EQ(answer_of(first).value.dump(), R"([{"a":1}])");
+  EXPECT_EQ(answer_of(second).value.dump(), R"([{"a":2}])");
+  EXPECT_EQ(select(bridge, "SELECT 4 AS a").dump(), R"([{"a":4}])");
+}
+
+struct ReuseCase {
+  std::string label;
+  std::chrono::milliseconds idle_timeout;
+  std::chrono::milliseconds max_lifetime;
+  bool same_connection;
+};
+
+// A TEMP table lives only as long as the connection that made it.
+TEST_F(SqlPoolTest, ConnectionsAreReplacedWhenIdleOrOldAtHandOut) {
+  const std::vector<ReuseCase> cases = {
+      {"defaults", SqlBridgeOptions{}.idle_timeout, SqlBridgeOptions{}.max_lifetime, true},
+      {"idle", std::chrono::milliseconds(0), SqlBridgeOptions{}.max_lifetime, false},
+      {"lifetime", SqlBridgeOptions{}.idle_timeout, std::chrono::milliseconds(0), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    SqlBridgeOptions options;
+    options.max_connections = 1;
+    options.idle_timeout = c.idle_timeout;
+    options.max_lifetime = c.max_lifetime;
+    SqlBridge& bridge = make_bridge(options);
+    load(bridge);
+    execute(bridge, "CREATE TEMP TABLE mine (a)");
+    const shell::CommandResult seen = call(bridge, "select", statement("SELECT * FROM temp.mine"));
+    EXPECT_EQ(seen.ok, c.same_connection) << seen.error;
+  }
+}
+
+TEST_F(SqlPoolTest, OnExitWaitsForStatementsInFlight) {
+  SqlBridgeOptions options;
+  options.before_statement = Gate::hook(gate_);
+  SqlBridge& bridge = make_bridge(options);
+  load(bridge);
+  auto created = send(bridge, "execute", statement("CREATE TABLE t (a)"));
+  ASSERT_TRUE(gate_->wait_until_held(1));
+
+  auto exited = std::async(std::launch::async, [&] {
+    bridge.on_exit();
+    return created.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  // A correct on_exit cannot return while the statement is held.
+  EXPECT_EQ(exited.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  gate_->open();
+  EXPECT_TRUE(exited.get()) << "on_exit returned before the statement was answered";
+  EXPECT_TRUE(answer_of(created).ok);
+
+  PlainDatabase outside(file());
+  EXPECT_EQ(outside.text_of("SELECT count(*) FROM sqlite_schema WHERE name = 't'"), "1");
+  EXPECT_EQ(error_of(bridge, "load", {{"db", kDb}}),
+            "attempted to acquire a connection on a closed pool");
+}
+
+TEST_F(SqlPoolTest, TwoBridgesOnOneFileWriteInParallelWithoutFailing) {
+  SqlBridge& first = make_bridge();
+  SqlBridge second(folder_.path());
+  load(first);
+  load(second);
+  execute(first, "CREATE TABLE t (bridge INTEGER, n INTEGER)");
+
+  constexpr int kEach = 100;
+  std::vector<std::future<shell::CommandResult>> pending;
+  for (int n = 0; n < kEach; ++n) {
+    for (auto [bridge, id] : {std::pair{&first, 1}, std::pair{&second, 2}}) {
+      pending.push_back(send(*bridge, "execute",
+                             statement("INSERT INTO t VALUES (?, ?)", Json::array({id, n}))));
+    }
+  }
+  for (auto& answer : pending) {
+    const shell::CommandResult result = answer_of(answer);
+    EXPECT_TRUE(result.ok) << result.error;
+  }
+  EXPECT_EQ(select(second, "SELECT bridge, count(*) AS rows FROM t GROUP BY bridge").dump(),
+            R"([{"bridge":1,"rows":100},{"bridge":2,"rows":100}])");
+}
+
+}  // namespace
+}  // namespace tarnwick::bridges::sql

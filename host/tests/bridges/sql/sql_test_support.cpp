@@ -1,0 +1,135 @@
+#include "sql_test_support.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <stdexcept>
+
+namespace tarnwick::bridges::sql::test_support {
+
+namespace {
+constexpr auto kPatience = std::chrono::minutes(1);
+}
+
+TemporaryFolder::TemporaryFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-sql-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  std::error_code ignored;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::future<shell::CommandResult> send(SqlBridge& bridge, const std::string& name,
+                                       shell::Json args) {
+  auto promise = std::make_shared<std::promise<shell::CommandResult>>();
+  auto future = promise->get_future();
+  shell::CommandRequest request;
+  request.name = name;
+  request.args = std::move(args);
+  request.responder = shell::Responder(
+      [promise](shell::CommandResult result) { promise->set_value(std::move(result)); });
+  EXPECT_TRUE(bridge.handle(request)) << name;
+  return future;
+}
+
+shell::CommandResult answer_of(std::future<shell::CommandResult>& pending) {
+  if (pending.wait_for(kPatience) != std::future_status::ready) {
+    ADD_FAILURE() << "no answer";
+    return shell::CommandResult::failure("no answer");
+  }
+  return pending.get();
+}
+
+shell::CommandResult call(SqlBridge& bridge, const std::string& name, shell::Json args) {
+  auto pending = send(bridge, name, std::move(args));
+  return answer_of(pending);
+}
+
+namespace {
+shell::Json value_of(const shell::CommandResult& result, const std::string& what) {
+  EXPECT_TRUE(result.ok) << what << ": " << result.error;
+  return result.value;
+}
+}  // namespace
+
+shell::Json load(SqlBridge& bridge, const std::string& db) {
+  return value_of(call(bridge, "load", {{"db", db}}), "load " + db);
+}
+
+shell::Json execute(SqlBridge& bridge, const std::string& query, shell::Json values) {
+  return value_of(call(bridge, "execute", {{"db", kDb}, {"query", query}, {"values", values}}),
+                  query);
+}
+
+shell::Json select(SqlBridge& bridge, const std::string& query, shell::Json values) {
+  return value_of(call(bridge, "select", {{"db", kDb}, {"query", query}, {"values", values}}),
+                  query);
+}
+
+std::string error_of(SqlBridge& bridge, const std::string& name, shell::Json args) {
+  const shell::CommandResult result = call(bridge, name, args);
+  EXPECT_FALSE(result.ok) << name << " " << args.dump() << " answered " << result.value.dump();
+  return result.error;
+}
+
+void Gate::pass() {
+  std::unique_lock lock(mutex_);
+  ++held_;
+  changed_.notify_all();
+  changed_.wait(lock, [this] { return open_; });
+}
+
+bool Gate::wait_until_held(std::size_t count) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, kPatience, [&] { return held_ >= count; });
+}
+
+void Gate::open() {
+  std::lock_guard lock(mutex_);
+  open_ = true;
+  changed_.notify_all();
+}
+
+std::function<void()> Gate::hook(const std::shared_ptr<Gate>& gate) {
+  return [gate] { gate->pass(); };
+}
+
+PlainDatabase::PlainDatabase(const std::filesystem::path& file) {
+  if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
+    throw std::runtime_error(std::string("open failed: ") + sqlite3_errmsg(db_));
+  }
+  sqlite3_busy_timeout(db_, 5000);
+}
+
+PlainDatabase::~PlainDatabase() { sqlite3_close(db_); }
+
+void PlainDatabase::run(const std::string& sql) {
+  char* message = nullptr;
+  if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+    std::string text = message ? message : "?";
+    sqlite3_free(message);
+    throw std::runtime_error(sql + ": " + text);
+  }
+}
+
+std::string PlainDatabase::text_of(const std::string& sql) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+    throw std::runtime_error(sql + ": " + sqlite3_errmsg(db_));
+  }
+  std::string text;
+  if (sqlite3_step(statement) == SQLITE_ROW) {
+    const unsigned char* value = sqlite3_column_text(statement, 0);
+    if (value != nullptr) text = reinterpret_cast<const char*>(value);
+  }
+  sqlite3_finalize(statement);
+  return text;
+}
+
+}  // namespace tarnwick::bridges::sql::test_support

@@ -1,0 +1,85 @@
+// What the SQL bridge's tests share: a temporary application folder, sending
+// a command and waiting for its answer, a gate that holds connections busy,
+// and a plain SQLite connection that looks at the file from outside.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <cstddef>
+#include <filesystem>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "bridges/sql/sql_bridge.h"
+#include "shell/command.h"
+
+namespace tarnwick::bridges::sql::test_support {
+
+inline constexpr const char* kDb = "sqlite:tarnwick.db";
+
+// A fresh folder under the system's temporary folder, removed at the end.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Sends name with args; the future holds the one answer.
+std::future<shell::CommandResult> send(SqlBridge& bridge, const std::string& name,
+                                       shell::Json args);
+// Waits for an answer (a missing one after a minute fails the test).
+shell::CommandResult answer_of(std::future<shell::CommandResult>& pending);
+// send, then answer_of.
+shell::CommandResult call(SqlBridge& bridge, const std::string& name, shell::Json args);
+
+// Shorthands for the commands on kDb; each expects success and answers the value.
+shell::Json load(SqlBridge& bridge, const std::string& db = kDb);
+shell::Json execute(SqlBridge& bridge, const std::string& query,
+                    shell::Json values = shell::Json::array());
+shell::Json select(SqlBridge& bridge, const std::string& query,
+                   shell::Json values = shell::Json::array());
+// The error text of a command that must fail.
+std::string error_of(SqlBridge& bridge, const std::string& name, shell::Json args);
+
+// Every connection that passes blocks until the gate opens.
+class Gate {
+ public:
+  void pass();
+  // True once count connections are waiting (false after a minute).
+  bool wait_until_held(std::size_t count);
+  void open();
+  // The hook for SqlBridgeOptions::before_statement.
+  static std::function<void()> hook(const std::shared_ptr<Gate>& gate);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t held_ = 0;
+  bool open_ = false;
+};
+
+// A connection of the test's own, outside any bridge.
+class PlainDatabase {
+ public:
+  explicit PlainDatabase(const std::filesystem::path& file);
+  ~PlainDatabase();
+  PlainDatabase(const PlainDatabase&) = delete;
+  PlainDatabase& operator=(const PlainDatabase&) = delete;
+  void run(const std::string& sql);
+  // The first column of the first row as text ("" when there is no row).
+  std::string text_of(const std::string& sql);
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+}  // namespace tarnwick::bridges::sql::test_support

@@ -1,0 +1,186 @@
+#include "shell/asset_protocol.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "common/temporary_folder.h"
+
+namespace tarnwick::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kOrigin = "tarnwick://localhost";
+// A PNG signature and a little more, so that the type comes from the bytes.
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "0123456789abcdef";
+
+// What the page's convertFileSrc puts behind "asset://localhost/".
+std::string encode_uri_component(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (unsigned char c : text) {
+    if (std::isalnum(c) || std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos) {
+      encoded.push_back(static_cast<char>(c));
+    } else {
+      encoded += '%';
+      encoded += kHex[c >> 4];
+      encoded += kHex[c & 15];
+    }
+  }
+  return encoded;
+}
+
+std::string body_text(const AssetResponse& response) {
+  return std::string(response.body.begin(), response.body.end());
+}
+
+class AssetProtocolTest : public ::testing::Test {
+ protected:
+  AssetProtocolTest() {
+    pictures_ = folder_.make_folder("Pictures");
+    folder_.write("Pictures/cover.png", kPng);
+    folder_.write("Pictures/my cover #1 100%.txt", "plain words");
+    folder_.make_folder("Pictures/albums");
+    folder_.write("outside/secret.txt", "secret");
+    fs::create_symlink(folder_.path() / "outside/secret.txt", pictures_ / "escape.txt");
+    fs::create_symlink(pictures_ / "cover.png", pictures_ / "alias.png");
+    allowed_ = std::make_unique<AllowedPaths>(
+        std::vector<std::string>{resolve_scope_pattern("$PICTURE/**", pictures_)});
+  }
+
+  // The URL path as the web view hands it over: "/" + the encoded path.
+  std::string url_path(const fs::path& path) const { return "/" + encode_uri_component(path.string()); }
+
+  AssetResponse get(const fs::path& path, std::optional<std::string_view> range = std::nullopt) const {
+    return answer_asset_request(url_path(path), range, *allowed_, kOrigin);
+  }
+
+  tarnwick::testing::TemporaryFolder folder_;
+  fs::path pictures_;
+  std::unique_ptr<AllowedPaths> allowed_;
+};
+
+TEST_F(AssetProtocolTest, AnswersByWhereThePathLeads) {
+  struct Case {
+    std::string name;
+    std::string url_path;
+    int status;
+    std::string body;
+  };
+  const std::string pictures = pictures_.string();
+  const Case cases[] = {
+      {"file in scope", url_path(pictures_ / "cover.png"), 200, kPng},
+      {"link within scope", url_path(pictures_ / "alias.png"), 200, kPng},
+      {"name with blanks and escapes", url_path(pictures_ / "my cover #1 100%.txt"), 200,
+       "plain words"},
+      {"path sent unencoded", pictures + "/cover.png", 200, kPng},
+      {"parent component", url_path(pictures_ / "../outside/secret.txt"), 403, ""},
+      {"parent component that stays inside", url_path(pictures_ / "albums/../cover.png"), 403, ""},
+      {"outside the scope", url_path(folder_.path() / "outside/secret.txt"), 403, ""},
+      {"link escaping the scope", url_path(pictures_ / "escape.txt"), 403, ""},
+      {"missing in scope", url_path(pictures_ / "gone.png"), 404, ""},
+      {"missing outside the scope", url_path(folder_.path() / "outside/gone.png"), 403, ""},
+      {"NUL byte", url_path(pictures_ / "cover.png") + "%00.txt", 403, ""},
+      {"relative path", encode_uri_component("Pictures/cover.png"), 403, ""},
+      {"folder in scope", url_path(pictures_ / "albums"), 500, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AssetResponse response = answer_asset_request(c.url_path, std::nullopt, *allowed_, kOrigin);
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_EQ(body_text(response), c.body);
+    EXPECT_EQ(response.header("Access-Control-Allow-Origin"), std::string(kOrigin));
+  }
+}
+
+TEST_F(AssetProtocolTest, TypesTheFileByItsBytesThenItsName) {
+  EXPECT_EQ(get(pictures_ / "cover.png").content_type, "image/png");
+  EXPECT_EQ(get(pictures_ / "my cover #1 100%.txt").content_type, "text/plain");
+  EXPECT_EQ(get(pictures_ / "cover.png", "bytes=10-12").content_type, "image/png");
+}
+
+TEST_F(AssetProtocolTest, AnswersByteRanges) {
+  const std::string size = std::to_string(kPng.size());  // 24
+  struct Case {
+    std::string range;
+    int status;
+    std::string body;
+    std::optional<std::string> content_range;
+  };
+  const Case cases[] = {
+      {"bytes=8-11", 206, "0123", "bytes 8-11/" + size},
+      {"bytes=20-", 206, "cdef", "bytes 20-23/" + size},
+      {"bytes=-3", 206, "def", "bytes 21-23/" + size},
+      {"bytes=22-99", 206, "ef", "bytes 22-23/" + size},
+      {"bytes=-99", 206, kPng, "bytes 0-23/" + size},
+      {"bytes=24-", 416, "", "bytes */" + size},
+      {"bytes=-0", 416, "", "bytes */" + size},
+      // Not one range we understand: the whole file, as if none was asked.
+      {"bytes=0-1,4-5", 200, kPng, std::nullopt},
+      {"bytes=5-2", 200, kPng, std::nullopt},
+      {"lines=1-2", 200, kPng, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    const AssetResponse response = get(pictures_ / "cover.png", c.range);
+    EXPECT_EQ(response.status, c.status);
+    EXPECT_EQ(body_text(response), c.body);
+    EXPECT_EQ(response.header("Content-Range"), c.content_range);
+    EXPECT_EQ(response.header("Access-Control-Allow-Origin"), std::string(kOrigin));
+  }
+  EXPECT_EQ(get(pictures_ / "cover.png", "bytes=0-0").header("Accept-Ranges"), "bytes");
+}
+
+TEST_F(AssetProtocolTest, ReadsOnlyTheRangeOfAHugeFile) {
+  const fs::path huge = pictures_ / "huge.bin";
+  folder_.write("Pictures/huge.bin", "");
+  constexpr off_t kSize = off_t{1} << 40;  // 1 TiB, sparse
+  if (::truncate(huge.c_str(), kSize) != 0) GTEST_SKIP() << "no sparse files here";
+  const AssetResponse response = get(huge, "bytes=1099511627000-1099511627003");
+  EXPECT_EQ(response.status, 206);
+  EXPECT_EQ(response.body, std::vector<std::uint8_t>(4, 0));
+  EXPECT_EQ(response.header("Content-Range"),
+            "bytes 1099511627000-1099511627003/" + std::to_string(kSize));
+}
+
+// Root opens any file, so the check runs in a child that gives up root's
+// rights first; a normal user's child needs no change.
+TEST_F(AssetProtocolTest, FileWithoutReadRightsIsRefused) {
+  const fs::path locked = folder_.write("Pictures/locked.png", kPng);
+  fs::permissions(locked, fs::perms::none);
+  fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  const std::string request = url_path(locked);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 && (::setegid(kNobody) != 0 || ::seteuid(kNobody) != 0)) ::_exit(3);
+    const AssetResponse response = answer_asset_request(request, std::nullopt, *allowed_, kOrigin);
+    ::_exit(response.status == 403 && response.body.empty() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "cannot give up root's rights here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "a file without read rights was not answered 403";
+}
+
+TEST_F(AssetProtocolTest, PickedFileOutsideTheScopeIsServed) {
+  const fs::path secret = folder_.path() / "outside/secret.txt";
+  EXPECT_EQ(get(secret).status, 403);
+  allowed_->allow_file(secret);
+  EXPECT_EQ(get(secret).status, 200);
+  EXPECT_EQ(body_text(get(secret)), "secret");
+  // Now that the link's target is allowed, the link leads to an allowed file.
+  EXPECT_EQ(get(pictures_ / "escape.txt").status, 200);
+}
+
+}  // namespace
+}  // namespace tarnwick::shell

@@ -1,0 +1,18 @@
+import type { InvokeArgs, InvokeOptions } from "./bridgeTypes";
+
+// The only code of the interface that touches the page bridge.
+
+// The promise is the bridge's own: it carries the host's answer or rejects
+// with the host's error text, unwrapped and untranslated.
+export function invokeCommand<T = unknown>(
+  command: string,
+  args: InvokeArgs = {},
+  options?: InvokeOptions,
+): Promise<T> {
+  return window.__TARNWICK_BRIDGE__.invoke(command, args, options) as Promise<T>;
+}
+
+// Whether the host then serves the file is its decision, not ours.
+export function toAssetUrl(path: string, protocol = "asset"): string {
+  return window.__TARNWICK_BRIDGE__.convertFileSrc(path, protocol);
+}

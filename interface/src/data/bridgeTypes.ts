@@ -1,0 +1,22 @@
+// The object the host's page-bridge script defines in every page before any
+// of our code runs.
+
+// Extra request headers for a call; handed to the bridge untouched.
+export interface InvokeOptions {
+  headers?: Record<string, string>;
+}
+
+export type InvokeArgs = Record<string, unknown>;
+
+export interface PageBridge {
+  // Settles with the host's answer, or rejects with its error text.
+  invoke(command: string, args: InvokeArgs, options?: InvokeOptions): Promise<unknown>;
+  // Turns a local path into a URL the web view loads through the host.
+  convertFileSrc(path: string, protocol: string): string;
+}
+
+declare global {
+  interface Window {
+    __TARNWICK_BRIDGE__: PageBridge;
+  }
+}

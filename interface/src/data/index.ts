@@ -1,0 +1,12 @@
+// The data store's public surface; screens import from here.
+export type { InvokeArgs, InvokeOptions, PageBridge } from "./bridgeTypes";
+export { invokeCommand, toAssetUrl } from "./bridge";
+export { DATABASE_URL, SqlDatabase, getDatabase, type ExecuteResult, type SqlValues } from "./database";
+export type * from "./records";
+export { DEFAULT_CATEGORIES, ensureSchema } from "./schema";
+export { projectsRepo } from "./projectsRepo";
+export { tasksRepo } from "./tasksRepo";
+export { projectDocsRepo } from "./projectDocsRepo";
+export { projectFilesRepo } from "./projectFilesRepo";
+export { projectLinksRepo } from "./projectLinksRepo";
+export { categoriesRepo } from "./categoriesRepo";

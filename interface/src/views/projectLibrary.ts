@@ -1,0 +1,79 @@
+import { toAssetUrl, type Project } from "../data";
+import { isArchivedStatus } from "../words";
+
+export const STATUS_FILTERS = ["Active", "Archived", "All"] as const;
+export type StatusFilter = (typeof STATUS_FILTERS)[number];
+
+export const UNCATEGORISED = "Uncategorised";
+
+export interface CategoryGroup<T = Project> {
+  category: string;
+  projects: T[];
+}
+
+// The library only needs these fields to search, filter and group; keeping the
+// helpers to them lets them run on any row-shaped record.
+type LibraryRow = Pick<Project, "name" | "category" | "status">;
+
+// A leading blank leaves the first piece empty, so such a name yields only one letter.
+export function initials(name: string): string {
+  return name
+    .split(/\s+/)
+    .slice(0, 2)
+    .map((piece) => piece.charAt(0))
+    .join("")
+    .toUpperCase();
+}
+
+// Web addresses are shown as they are; everything else is a local path that the
+// web view can reach only through the asset protocol.
+export function imageUrl(path: string): string {
+  return path.startsWith("http") ? path : toAssetUrl(path);
+}
+
+export function statusClass(status: string | null | undefined): string[] {
+  switch (status) {
+    case "Finished":
+      return ["is-done"];
+    case "Paused":
+      return ["is-paused"];
+    case "Idea":
+      return ["is-planning"];
+    case "Archived":
+    case "Abandoned":
+      return ["is-archived"];
+    default:
+      return [];
+  }
+}
+
+function passesSearch(project: LibraryRow, needle: string): boolean {
+  return (
+    (project.name ?? "").toLowerCase().includes(needle) || (project.category ?? "").toLowerCase().includes(needle)
+  );
+}
+
+function passesFilter(project: LibraryRow, filter: StatusFilter): boolean {
+  if (filter === "All") return true;
+  return isArchivedStatus(project.status) === (filter === "Archived");
+}
+
+export function filterProjects<T extends LibraryRow>(projects: readonly T[], searchText: string, filter: StatusFilter): T[] {
+  const needle = searchText.toLowerCase();
+  return projects.filter((project) => passesSearch(project, needle) && passesFilter(project, filter));
+}
+
+// Groups are ordered as the web view's locale orders their names, with
+// "Uncategorised" taking its alphabetical place rather than being pinned.
+export function groupByCategory<T extends LibraryRow>(projects: readonly T[]): CategoryGroup<T>[] {
+  const groups = new Map<string, T[]>();
+  for (const project of projects) {
+    const name = project.category ? project.category : UNCATEGORISED;
+    const members = groups.get(name);
+    if (members) members.push(project);
+    else groups.set(name, [project]);
+  }
+  return [...groups]
+    .map(([category, members]) => ({ category, projects: members }))
+    .sort((a, b) => a.category.localeCompare(b.category));
+}

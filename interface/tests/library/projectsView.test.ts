@@ -1,0 +1,265 @@
+import { mount, type VueWrapper } from "@vue/test-utils";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import type { Project } from "../../src/data";
+import ProjectsView from "../../src/views/ProjectsView.vue";
+import { hostAssetUrl } from "../support/assetUrl";
+import {
+  memoryRouter,
+  mountScreen,
+  seedProjects,
+  startBridge,
+  texts,
+  type ScreenBridge,
+  type SeedProject,
+} from "../shell/screenHarness";
+
+let bridge: ScreenBridge;
+let wrapper: VueWrapper | undefined;
+
+beforeEach(async () => {
+  bridge = await startBridge();
+});
+
+afterEach(async () => {
+  wrapper?.unmount();
+  wrapper = undefined;
+  await bridge.idle();
+  await bridge.close();
+});
+
+async function openLibrary(rows: SeedProject[] = []): Promise<VueWrapper> {
+  if (rows.length > 0) await seedProjects(bridge, rows);
+  ({ wrapper } = await mountScreen(bridge, ProjectsView));
+  return wrapper;
+}
+
+const groupNames = (view: VueWrapper) => texts(view, ".tarn-category h2");
+// Untrimmed, since names are stored and shown with their blanks.
+const cardNames = (view: VueWrapper) => view.findAll(".tarn-card h3").map((found) => found.element.textContent);
+const countLine = (view: VueWrapper) => view.find(".tarn-hero p:not(.eyebrow)").text();
+
+async function openDialog(view: VueWrapper) {
+  await view.find("button.glow-button").trigger("click");
+  return view.find(".modal-panel");
+}
+
+function projectInserts() {
+  return bridge.statements().filter((statement) => statement.query.startsWith("INSERT INTO projects"));
+}
+
+async function storedProjects() {
+  return bridge.sql<Project>("SELECT * FROM projects ORDER BY id");
+}
+
+describe("ProjectsView loading and grouping", () => {
+  it("shows nothing before the first load, then groups by category in locale order", async () => {
+    await seedProjects(bridge, [
+      { name: "Site refresh", category: "Website / Brand" },
+      { name: "Budget app", category: "Apps / Tools" },
+      { name: "Loose ends" },
+    ]);
+    wrapper = mount(ProjectsView, { global: { plugins: [memoryRouter()] } });
+    expect(countLine(wrapper)).toBe("0 projects across 0 categories");
+    expect(wrapper.find(".empty-state").text()).toBe("No projects found.");
+
+    await bridge.idle();
+    expect(groupNames(wrapper)).toEqual(["Apps / Tools", "Uncategorised", "Website / Brand"]);
+    expect(countLine(wrapper)).toBe("3 projects across 3 categories");
+    expect(wrapper.find(".empty-state").exists()).toBe(false);
+    expect(texts(wrapper, ".tarn-category small")).toEqual(["1 projects", "1 projects", "1 projects"]);
+  });
+
+  it("words the count line the same for one project in one category", async () => {
+    const view = await openLibrary([{ name: "Pedal", category: "Music / Guitars" }]);
+    expect(countLine(view)).toBe("1 projects across 1 categories");
+  });
+
+  it("draws a card from the stored row", async () => {
+    const [id] = await seedProjects(bridge, [
+      { name: "Guitar Pedal Build", status: "Paused", progress: 150, updated_at: "2024-03-01 10:20:30" },
+    ]);
+    ({ wrapper } = await mountScreen(bridge, ProjectsView));
+    const card = wrapper.find(".tarn-card");
+    expect(card.find("a.tarn-card-main").attributes("href")).toBe(`/projects/${id}`);
+    expect(card.find(".tarn-thumb").text()).toBe("GP");
+    expect(card.find(".tarn-thumb img").exists()).toBe(false);
+    expect(card.find(".tarn-status").classes()).toEqual(["tarn-status", "is-paused"]);
+    expect(card.find(".tarn-card-title + p").text()).toBe("No description yet.");
+    expect(card.find("progress").attributes("value")).toBe("150");
+    expect(card.find(".tarn-card-progress span").text()).toBe("150%");
+    expect(texts(card, "footer span")).toEqual(["2024-03-01 10:20:30", "Uncategorised"]);
+  });
+
+  it.each([
+    ["a local path goes through the asset protocol", "/home/me/Pictures/amp.jpg", hostAssetUrl("/home/me/Pictures/amp.jpg", "asset")],
+    ["a Windows path is encoded whole", "C:\\Users\\me\\Pictures\\amp.jpg", hostAssetUrl("C:\\Users\\me\\Pictures\\amp.jpg", "asset")],
+    ["a web address is used unchanged", "https://example.com/amp.jpg", "https://example.com/amp.jpg"],
+  ])("cover: %s", async (_case, path, source) => {
+    const view = await openLibrary([{ name: "Amp", cover_image_path: path }]);
+    const image = view.find(".tarn-thumb img");
+    expect(image.attributes("src")).toBe(source);
+    expect(image.attributes("alt")).toBe("Amp");
+  });
+});
+
+describe("ProjectsView search and filter", () => {
+  const rows: SeedProject[] = [
+    { name: "Pedal Build", category: "Music / Guitars", updated_at: "2024-01-05 00:00:00" },
+    { name: "Strings", category: "Music / Guitars", description: "website notes", updated_at: "2024-01-04 00:00:00" },
+    { name: "Website", category: "Website / Brand", updated_at: "2024-01-03 00:00:00" },
+    { name: "Loose ends", updated_at: "2024-01-02 00:00:00" },
+  ];
+
+  it.each([
+    ["guitars", ["Pedal Build", "Strings"]],
+    ["WEBSITE", ["Website"]],
+    ["uncategorised", []],
+    ["", ["Pedal Build", "Strings", "Loose ends", "Website"]],
+  ])("the search %j finds %j by name or category only", async (search, expected) => {
+    const view = await openLibrary(rows);
+    await view.find(".tarn-search input").setValue(search);
+    expect(cardNames(view)).toEqual(expected);
+    expect(view.find(".empty-state").exists()).toBe(expected.length === 0);
+  });
+
+  it("filters by status, an exact match against the archived words", async () => {
+    const statuses = ["Idea", "Active", "Paused", "Finished", "Abandoned", "Archived", "finished"];
+    const view = await openLibrary(
+      statuses.map((status, at) => ({ name: status, status, updated_at: `2024-02-0${9 - at} 00:00:00` })),
+    );
+    const choose = async (label: string) => {
+      const button = view.findAll(".segmented button").find((found) => found.text() === label);
+      await button!.trigger("click");
+      expect(view.find(".segmented .is-active").text()).toBe(label);
+    };
+
+    expect(view.find(".segmented .is-active").text()).toBe("Active");
+    expect(cardNames(view)).toEqual(["Idea", "Active", "Paused", "finished"]);
+    await choose("Archived");
+    expect(cardNames(view)).toEqual(["Finished", "Abandoned", "Archived"]);
+    await choose("All");
+    expect(cardNames(view)).toEqual(statuses);
+    expect(bridge.statements()).toHaveLength(16 + 2);
+  });
+});
+
+describe("ProjectsView collapsing", () => {
+  it("keeps a collapsed group collapsed across a reload and while it is filtered away", async () => {
+    const view = await openLibrary([
+      { name: "Budget app", category: "Apps / Tools" },
+      { name: "Site", category: "Website / Brand" },
+    ]);
+    const heading = () => view.findAll(".tarn-category").find((section) => section.find("h2").text() === "Apps / Tools");
+
+    await heading()!.find("button").trigger("click");
+    expect(heading()!.find(".tarn-project-grid").exists()).toBe(false);
+    expect(heading()!.find("i").classes()).toEqual(["pi", "pi-folder"]);
+
+    const panel = await openDialog(view);
+    await panel.find('input[placeholder="Name"]').setValue("Timer app");
+    await panel.find("button.button:not(.button--ghost)").trigger("click");
+    await bridge.idle();
+    expect(heading()!.find("small").text()).toBe("2 projects");
+    expect(heading()!.find(".tarn-project-grid").exists()).toBe(false);
+
+    await view.find(".tarn-search input").setValue("site");
+    expect(groupNames(view)).toEqual(["Website / Brand"]);
+    await view.find(".tarn-search input").setValue("");
+    expect(heading()!.find(".tarn-project-grid").exists()).toBe(false);
+
+    await heading()!.find("button").trigger("click");
+    expect(texts(heading()!, ".tarn-card h3").sort()).toEqual(["Budget app", "Timer app"]);
+    expect(heading()!.find("i").classes()).toEqual(["pi", "pi-folder-open"]);
+  });
+});
+
+describe("ProjectsView New Project dialog", () => {
+  it("opens with the first category chosen on a new database", async () => {
+    const view = await openLibrary();
+    const panel = await openDialog(view);
+    const category = panel.find("select").element as HTMLSelectElement;
+    expect(category.value).toBe("Apps / Tools");
+    expect([...category.options].map((option) => option.text)[0]).toBe("Choose category");
+    expect(category.options).toHaveLength(9);
+  });
+
+  it.each([
+    ["the close button", ".modal-panel .icon-button"],
+    ["Cancel", ".modal-panel .button--ghost"],
+    ["the backdrop", ".modal-backdrop"],
+  ])("closes on %s and keeps what was typed", async (_case, selector) => {
+    const view = await openLibrary();
+    await (await openDialog(view)).find('input[placeholder="Name"]').setValue("Half typed");
+    await view.find(".modal-panel").trigger("click");
+    expect(view.find(".modal-backdrop").exists()).toBe(true);
+
+    await view.find(selector).trigger("click");
+    expect(view.find(".modal-backdrop").exists()).toBe(false);
+    const panel = await openDialog(view);
+    expect((panel.find('input[placeholder="Name"]').element as HTMLInputElement).value).toBe("Half typed");
+  });
+
+  it("does nothing for a blank name", async () => {
+    const view = await openLibrary();
+    const panel = await openDialog(view);
+    await panel.find('input[placeholder="Name"]').setValue("   ");
+    await panel.find("button.button:not(.button--ghost)").trigger("click");
+    await bridge.idle();
+    expect(projectInserts()).toEqual([]);
+    expect(view.find(".modal-backdrop").exists()).toBe(true);
+  });
+
+  it("stores the name as typed, resets and closes the dialog, and reloads", async () => {
+    const view = await openLibrary();
+    const panel = await openDialog(view);
+    await panel.find('input[placeholder="Name"]').setValue("  Amp Rebuild  ");
+    await panel.findAll("select")[0]!.setValue("Hardware / Mods");
+    await panel.find("textarea").setValue("New valves");
+    await panel.findAll("select")[2]!.setValue("High");
+    await panel.find("button.button:not(.button--ghost)").trigger("click");
+    await bridge.idle();
+
+    const [stored] = await storedProjects();
+    expect(stored).toMatchObject({
+      name: "  Amp Rebuild  ",
+      category: "Hardware / Mods",
+      description: "New valves",
+      status: "Idea",
+      priority: "High",
+      progress: 0,
+      cover_image_path: "",
+    });
+    expect(view.find(".modal-backdrop").exists()).toBe(false);
+    expect(cardNames(view)).toEqual(["  Amp Rebuild  "]);
+
+    const reopened = await openDialog(view);
+    expect((reopened.find('input[placeholder="Name"]').element as HTMLInputElement).value).toBe("");
+    expect((reopened.findAll("select")[0]!.element as HTMLSelectElement).value).toBe("Apps / Tools");
+    expect((reopened.findAll("select")[2]!.element as HTMLSelectElement).value).toBe("Normal");
+  });
+
+  it("stores a finished project but does not show it under Active", async () => {
+    const view = await openLibrary();
+    const panel = await openDialog(view);
+    await panel.find('input[placeholder="Name"]').setValue("Done deal");
+    await panel.findAll("select")[1]!.setValue("Finished");
+    await panel.find("button.button:not(.button--ghost)").trigger("click");
+    await bridge.idle();
+    expect((await storedProjects()).map((project) => project.status)).toEqual(["Finished"]);
+    expect(countLine(view)).toBe("0 projects across 0 categories");
+  });
+
+  it.each([
+    ["150", 150],
+    ["-5", -5],
+    ["", 0],
+  ])("stores the progress field %j as %j", async (typed, stored) => {
+    const view = await openLibrary();
+    const panel = await openDialog(view);
+    await panel.find('input[placeholder="Name"]').setValue("Progress");
+    await panel.find('input[type="number"]').setValue(typed);
+    await panel.find("button.button:not(.button--ghost)").trigger("click");
+    await bridge.idle();
+    expect((await storedProjects()).map((project) => project.progress)).toEqual([stored]);
+  });
+});

@@ -1,0 +1,106 @@
+import { flushPromises, mount, type VueWrapper } from "@vue/test-utils";
+import { vi } from "vitest";
+import type { Component } from "vue";
+import { createMemoryHistory, type Router } from "vue-router";
+import { ensureSchema } from "../../src/data";
+import { createAppRouter } from "../../src/router";
+import { installRealBridge, type RealBridge } from "../support/realBridge";
+
+// The real bridge, plus a count of the page's calls still waiting for an answer,
+// so a test can wait until a screen has done everything a step started.
+export interface ScreenBridge extends RealBridge {
+  idle(): Promise<void>;
+  // The statements the page sent, in order, with their bound values.
+  statements(): { query: string; values: unknown[] }[];
+}
+
+export async function startBridge(): Promise<ScreenBridge> {
+  const real = await installRealBridge();
+  const pageBridge = window.__TARNWICK_BRIDGE__;
+  const send = pageBridge.invoke.bind(pageBridge);
+  let waiting = 0;
+  pageBridge.invoke = (command, args, options) => {
+    waiting += 1;
+    return send(command, args, options).finally(() => {
+      waiting -= 1;
+    });
+  };
+  return {
+    ...real,
+    // A call's answer lets the handler run on and perhaps send the next one, so
+    // only a flush that finds nothing waiting means the screen has come to rest.
+    async idle() {
+      await vi.waitFor(
+        async () => {
+          await flushPromises();
+          if (waiting > 0) throw new Error(`${waiting} bridge calls still waiting`);
+        },
+        { timeout: 15_000, interval: 5 },
+      );
+    },
+    statements() {
+      return real.calls
+        .filter((call) => call.cmd === "plugin:sql|execute" || call.cmd === "plugin:sql|select")
+        .map((call) => ({ query: String(call.args.query), values: call.args.values as unknown[] }));
+    },
+  };
+}
+
+export function memoryRouter(): Router {
+  return createAppRouter(createMemoryHistory());
+}
+
+// Mounts one screen on its own, with a router for its links, and waits for its
+// first load to end.
+export async function mountScreen(
+  bridge: ScreenBridge,
+  screen: Component,
+): Promise<{ wrapper: VueWrapper; router: Router }> {
+  const router = memoryRouter();
+  await router.push("/");
+  const wrapper = mount(screen, { global: { plugins: [router] } });
+  await bridge.idle();
+  return { wrapper, router };
+}
+
+export function texts(wrapper: VueWrapper, selector: string): string[] {
+  return wrapper.findAll(selector).map((found) => found.text());
+}
+
+export interface SeedProject {
+  name: string;
+  category?: string;
+  status?: string;
+  priority?: string;
+  progress?: number;
+  description?: string;
+  cover_image_path?: string;
+  // Rows stored within one second have no defined order; a test that cares
+  // about the order gives each its own time.
+  updated_at?: string;
+}
+
+// Creates the tables the way a screen would, then stores the rows directly; the
+// calls this makes are dropped from the record so a test sees only the screen's.
+export async function seedProjects(bridge: ScreenBridge, rows: SeedProject[]): Promise<number[]> {
+  await ensureSchema();
+  const ids: number[] = [];
+  for (const row of rows) {
+    const [, id] = await bridge.execute(
+      "INSERT INTO projects (name,category,status,priority,progress,description,cover_image_path,updated_at) VALUES (?,?,?,?,?,?,?,COALESCE(?,CURRENT_TIMESTAMP))",
+      [
+        row.name,
+        row.category ?? "",
+        row.status ?? "Active",
+        row.priority ?? "Normal",
+        row.progress ?? 0,
+        row.description ?? "",
+        row.cover_image_path ?? "",
+        row.updated_at ?? null,
+      ],
+    );
+    ids.push(id);
+  }
+  bridge.calls.splice(0);
+  return ids;
+}
