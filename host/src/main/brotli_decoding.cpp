@@ -22,20 +22,21 @@ using DecoderPtr = std::unique_ptr<BrotliDecoderState, DecoderDeleter>;
 
 // The decoder allocates through malloc, out of reach of the program's
 // operator new; running out of memory here must be just as fatal.
-void* allocate_or_fail(void* /*opaque*/, std::size_t size) {
+void* allocate_or_fail(void* /*opaque*/, std::size_t size) noexcept {
   void* memory = std::malloc(size);
   if (memory == nullptr) fail_allocation(size);
   return memory;
 }
 
-void release(void* /*opaque*/, void* memory) { std::free(memory); }
+void release(void* /*opaque*/, void* memory) noexcept { std::free(memory); }
 
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint8_t> stream,
                                                        std::size_t expected_size) {
   DecoderPtr decoder(BrotliDecoderCreateInstance(allocate_or_fail, release, nullptr));
-  if (!decoder) fail_allocation(sizeof(BrotliDecoderState*));  // only an allocation can fail
+  // Only an allocation can fail here, and allocate_or_fail never returns one.
+  if (!decoder) std::abort();
 
   std::vector<std::uint8_t> decoded;
   decoded.reserve(expected_size);

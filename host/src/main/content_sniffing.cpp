@@ -8,6 +8,8 @@ namespace tarnwick::host {
 
 namespace {
 
+using namespace std::string_view_literals;
+
 using Bytes = std::span<const std::uint8_t>;
 
 bool has_at(Bytes bytes, std::size_t offset, std::string_view signature) {
@@ -23,27 +25,22 @@ struct Signature {
   std::string_view type;
 };
 
-// std::string_view over a literal with embedded NULs needs its length spelled out.
-constexpr std::string_view operator""_sig(const char* text, std::size_t length) {
-  return {text, length};
-}
-
 constexpr std::array kSignatures = {
-    Signature{"\x89PNG\r\n\x1A\n"_sig, "image/png"},
-    Signature{"\xFF\xD8\xFF"_sig, "image/jpeg"},
-    Signature{"GIF87a"_sig, "image/gif"},
-    Signature{"GIF89a"_sig, "image/gif"},
-    Signature{"BM"_sig, "image/bmp"},
-    Signature{"\x00\x00\x01\x00"_sig, "image/vnd.microsoft.icon"},
-    Signature{"II*\x00"_sig, "image/tiff"},
-    Signature{"MM\x00*"_sig, "image/tiff"},
-    Signature{"%PDF-"_sig, "application/pdf"},
-    Signature{"wOFF"_sig, "application/font-woff"},
-    Signature{"wOF2"_sig, "application/font-woff"},
+    Signature{"\x89PNG\r\n\x1A\n"sv, "image/png"},
+    Signature{"\xFF\xD8\xFF"sv, "image/jpeg"},
+    Signature{"GIF87a"sv, "image/gif"},
+    Signature{"GIF89a"sv, "image/gif"},
+    Signature{"BM"sv, "image/bmp"},
+    Signature{"\x00\x00\x01\x00"sv, "image/vnd.microsoft.icon"},
+    Signature{"II*\x00"sv, "image/tiff"},
+    Signature{"MM\x00*"sv, "image/tiff"},
+    Signature{"%PDF-"sv, "application/pdf"},
+    Signature{"wOFF"sv, "application/font-woff"},
+    Signature{"wOF2"sv, "application/font-woff"},
     // An sfnt header: the version tag, then a table count below 256.
-    Signature{"\x00\x01\x00\x00\x00"_sig, "application/font-sfnt"},
-    Signature{"true\x00"_sig, "application/font-sfnt"},
-    Signature{"OTTO\x00"_sig, "application/font-sfnt"},
+    Signature{"\x00\x01\x00\x00\x00"sv, "application/font-sfnt"},
+    Signature{"true\x00"sv, "application/font-sfnt"},
+    Signature{"OTTO\x00"sv, "application/font-sfnt"},
 };
 
 struct Brand {
@@ -64,8 +61,8 @@ constexpr std::array kBrands = {
 // Tags that mark an HTML document when they open it (the web's own sniffing
 // rules); each must be followed by a space or ">".
 constexpr std::array<std::string_view, 16> kHtmlTags = {
-    "<!DOCTYPE HTML", "<HTML", "<HEAD", "<SCRIPT", "<IFRAME", "<H1", "<DIV",   "<FONT",
-    "<TABLE",         "<A",    "<STYLE", "<TITLE", "<B",      "<BODY", "<BR", "<P"};
+    "<!DOCTYPE HTML", "<HTML", "<HEAD",  "<SCRIPT", "<IFRAME", "<H1",   "<DIV", "<FONT",
+    "<TABLE",         "<A",    "<STYLE", "<TITLE",  "<B",      "<BODY", "<BR",  "<P"};
 
 bool is_markup_space(std::uint8_t byte) {
   return byte == 0x09 || byte == 0x0A || byte == 0x0C || byte == 0x0D || byte == 0x20;

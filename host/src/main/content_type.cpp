@@ -31,8 +31,8 @@ constexpr std::array kExtensionTypes = {
     ExtensionType{"txt", "text/plain"},
 };
 
-// A name without a known extension is most likely a route of the page
-// (or a host name), so it is typed as the page is.
+// A name without a listed extension is most likely a route of the page, which
+// is answered with the page itself.
 constexpr std::string_view kFallbackType = "text/html";
 
 std::string_view type_by_extension(std::string_view path) {

@@ -37,8 +37,11 @@ void reveal(FileExplorer& explorer, shell::CommandRequest& request) {
   } catch (const std::exception& error) {
     failure = error.what();
   }
-  if (failure) request.responder.reject(std::move(*failure));
-  else request.responder.resolve(nullptr);
+  if (failure) {
+    request.responder.reject(std::move(*failure));
+  } else {
+    request.responder.resolve(nullptr);
+  }
 }
 
 }  // namespace

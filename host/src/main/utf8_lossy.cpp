@@ -63,8 +63,8 @@ std::string utf8_lossy(std::span<const std::uint8_t> bytes) {
 }
 
 std::string utf8_lossy(std::string_view bytes) {
-  return utf8_lossy(
-      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  return utf8_lossy(std::span<const std::uint8_t>(
+      reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace tarnwick::host

@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kGlobSpecials = "*?[\\";
+constexpr std::string_view kGlobMetacharacters = "*?[\\";
 constexpr std::string_view kAnyDepth = "**";
 
 bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
@@ -22,7 +22,7 @@ std::string escape_glob(std::string_view text) {
   std::string escaped;
   escaped.reserve(text.size());
   for (char c : text) {
-    if (kGlobSpecials.find(c) != std::string_view::npos) escaped.push_back('\\');
+    if (kGlobMetacharacters.find(c) != std::string_view::npos) escaped.push_back('\\');
     escaped.push_back(c);
   }
   return escaped;
@@ -93,7 +93,7 @@ std::string resolve_pattern(const std::string& pattern) {
 }
 
 bool component_matches(const std::string& pattern, const std::string& name) {
-  if (pattern.find_first_of(kGlobSpecials) == std::string::npos) return pattern == name;
+  if (pattern.find_first_of(kGlobMetacharacters) == std::string::npos) return pattern == name;
   return fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
 }
 

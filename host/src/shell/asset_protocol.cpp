@@ -76,7 +76,9 @@ bool has_parent_component(std::string_view path) {
 bool is_lack_of_rights(int code) { return code == EACCES || code == EPERM; }
 bool is_missing(int code) { return code == ENOENT || code == ENOTDIR; }
 
-std::string system_text(int code) { return std::error_code(code, std::system_category()).message(); }
+std::string system_text(int code) {
+  return std::error_code(code, std::system_category()).message();
+}
 
 struct ByteRange {
   std::uint64_t first = 0;
@@ -104,9 +106,8 @@ std::optional<std::uint64_t> parse_number(std::string_view digits) {
 
 bool unit_is_bytes(std::string_view unit) {
   constexpr std::string_view kBytes = "bytes";
-  return std::ranges::equal(unit, kBytes, [](char a, char b) {
-    return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b;
-  });
+  return std::ranges::equal(
+      unit, kBytes, [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
 // Nothing when the header is not one range we understand: the whole file is
@@ -117,12 +118,12 @@ std::optional<RangeDecision> decide_range(std::string_view header, std::uint64_t
   if (equals == std::string_view::npos || !unit_is_bytes(trim(header.substr(0, equals)))) {
     return std::nullopt;
   }
-  const std::string_view spec = trim(header.substr(equals + 1));
-  if (spec.find(',') != std::string_view::npos) return std::nullopt;
-  const std::size_t dash = spec.find('-');
+  const std::string_view range_text = trim(header.substr(equals + 1));
+  if (range_text.find(',') != std::string_view::npos) return std::nullopt;
+  const std::size_t dash = range_text.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
-  const std::string_view first_text = trim(spec.substr(0, dash));
-  const std::string_view last_text = trim(spec.substr(dash + 1));
+  const std::string_view first_text = trim(range_text.substr(0, dash));
+  const std::string_view last_text = trim(range_text.substr(dash + 1));
 
   if (first_text.empty()) {
     const auto suffix = parse_number(last_text);
@@ -138,7 +139,11 @@ std::optional<RangeDecision> decide_range(std::string_view header, std::uint64_t
     if (!last || *last < *first) return std::nullopt;
   }
   if (*first >= size) return RangeDecision{false, {}};
-  return RangeDecision{true, {*first, std::min(last.value_or(size - 1), size - 1)}};
+  // A media element asks "bytes=N-" and then takes what it gets; answering
+  // such a request in parts keeps a long video from being read at once.
+  const std::uint64_t open_end =
+      *first + std::min<std::uint64_t>(kOpenRangeLimit, size - *first) - 1;
+  return RangeDecision{true, {*first, std::min(last.value_or(open_end), size - 1)}};
 }
 
 // Up to length bytes from offset; fewer when the file ends sooner.
@@ -147,8 +152,8 @@ std::vector<std::uint8_t> read_part(int fd, std::uint64_t offset, std::size_t le
   std::vector<std::uint8_t> bytes(length);
   std::size_t done = 0;
   while (done < length) {
-    const ssize_t got = ::pread(fd, bytes.data() + done, length - done,
-                                static_cast<off_t>(offset + done));
+    const ssize_t got =
+        ::pread(fd, bytes.data() + done, length - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       error = std::error_code(errno, std::system_category());
@@ -159,6 +164,10 @@ std::vector<std::uint8_t> read_part(int fd, std::uint64_t offset, std::size_t le
   }
   bytes.resize(done);
   return bytes;
+}
+
+std::string type_of(const fs::path& path, std::span<const std::uint8_t> bytes) {
+  return host::content_type_for(path.string(), bytes.first(std::min(bytes.size(), kSniffLength)));
 }
 
 class Answer {
@@ -190,11 +199,9 @@ class Answer {
     return status(416);
   }
 
-  AssetResponse file(int code, const fs::path& path, std::span<const std::uint8_t> sniffed,
-                     std::vector<std::uint8_t> body) {
+  AssetResponse file(int code, std::string content_type, std::vector<std::uint8_t> body) {
     response_.status = code;
-    response_.content_type =
-        host::content_type_for(path.string(), sniffed.first(std::min(sniffed.size(), kSniffLength)));
+    response_.content_type = std::move(content_type);
     response_.headers.push_back({"Accept-Ranges", "bytes"});
     response_.body = std::move(body);
     return std::move(response_);
@@ -231,8 +238,8 @@ AssetResponse read_allowed_file(const fs::path& path, std::optional<std::string_
   if (!range) {
     std::vector<std::uint8_t> body = read_part(file.get(), 0, size, error);
     if (error) return answer.failure(error.message());
-    std::span<const std::uint8_t> sniffed(body);
-    return answer.file(200, path, sniffed, std::move(body));
+    std::string type = type_of(path, body);
+    return answer.file(200, std::move(type), std::move(body));
   }
   if (!range->satisfiable) return answer.unsatisfiable(size);
 
@@ -248,7 +255,7 @@ AssetResponse read_allowed_file(const fs::path& path, std::optional<std::string_
   const std::uint64_t last = wanted.first + body.size() - 1;
   answer.add_header("Content-Range", "bytes " + std::to_string(wanted.first) + "-" +
                                          std::to_string(last) + "/" + std::to_string(size));
-  return answer.file(206, path, sniffed, std::move(body));
+  return answer.file(206, type_of(path, sniffed), std::move(body));
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 
 namespace tarnwick::shell {
 
+// The most that an open-ended range ("bytes=a-") is answered with at once;
+// the Content-Range header tells the client where the part ends.
+inline constexpr std::uint64_t kOpenRangeLimit = std::uint64_t{4} << 20;
+
 struct AssetHeader {
   std::string name;
   std::string value;
@@ -35,12 +39,13 @@ struct AssetResponse {
 // encoded_path is the URL's path as the web view reports it, still
 // percent-encoded, with or without the "/" behind the host. range_header is
 // the request's "Range" header when it has one; a single range of the forms
-// "bytes=a-b", "bytes=a-" and "bytes=-n" is honoured, anything else is
-// ignored and the whole file is sent. page_origin names the origin that may
-// read the answer ("tarnwick://localhost").
+// "bytes=a-b", "bytes=a-" and "bytes=-n" is honoured (an open-ended one up
+// to kOpenRangeLimit bytes), anything else is ignored and the whole file is
+// sent. page_origin names the origin that may read the answer
+// ("tarnwick://localhost").
 //
 // Refusals come before the file is touched: a ".." component or a NUL byte
-// gives 403, as does a resolved real path outside allowed. Then a missing
+// (after decoding) gives 403, as does a resolved real path outside allowed. Then a missing
 // file gives 404, one that cannot be opened for lack of rights 403, any other
 // failure 500 with the failure's text as text/plain, an unsatisfiable range
 // 416. A range request reads only the bytes asked for (and the first few

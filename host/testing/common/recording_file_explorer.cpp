@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 namespace tarnwick::testing {
@@ -12,8 +11,10 @@ namespace {
 
 std::string_view kind_name(host::RevealLaunch::Kind kind) {
   switch (kind) {
-    case host::RevealLaunch::Kind::show_file_selected: return "show_file_selected";
-    case host::RevealLaunch::Kind::open_with_default_handler: return "open_with_default_handler";
+    case host::RevealLaunch::Kind::show_file_selected:
+      return "show_file_selected";
+    case host::RevealLaunch::Kind::open_with_default_handler:
+      return "open_with_default_handler";
   }
   return "unknown";
 }

@@ -2,7 +2,6 @@
 
 #include <fstream>
 #include <iostream>
-
 #include <nlohmann/json.hpp>
 
 namespace tarnwick::testing {
@@ -60,8 +59,8 @@ std::optional<std::vector<std::string>> ScriptedDialogBackend::pick(
   if (value) {
     if (auto paths = as_paths(*value)) return paths;
   }
-  diagnostics_ << "scripted dialog: picker answer is not null, a path or a list of paths: "
-               << *line << " (taken as cancelled)" << std::endl;
+  diagnostics_ << "scripted dialog: picker answer is not null, a path or a list of paths: " << *line
+               << " (taken as cancelled)" << std::endl;
   return std::nullopt;
 }
 

@@ -36,7 +36,8 @@ fs::path TemporaryFolder::write(const fs::path& relative, std::string_view conte
   fs::create_directories(full.parent_path());
   std::ofstream file(full, std::ios::binary | std::ios::trunc);
   file.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-  if (!file) throw fs::filesystem_error("cannot write", full, std::make_error_code(std::errc::io_error));
+  if (!file)
+    throw fs::filesystem_error("cannot write", full, std::make_error_code(std::errc::io_error));
   return full;
 }
 

@@ -19,7 +19,8 @@ class TemporaryFolder {
 
   // Creates the file at relative (and the folders above it) holding contents,
   // and returns its full path.
-  std::filesystem::path write(const std::filesystem::path& relative, std::string_view contents) const;
+  std::filesystem::path write(const std::filesystem::path& relative,
+                              std::string_view contents) const;
   // Creates the folder at relative with the folders above it; returns its path.
   std::filesystem::path make_folder(const std::filesystem::path& relative) const;
 

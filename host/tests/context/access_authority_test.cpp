@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "context/app_configuration.h"
+
 namespace tarnwick::context {
 namespace {
 
@@ -54,7 +56,9 @@ TEST(CheckAccessTest, AllowsOnlyGrantedKeysFromTheMainWindowOfTheEmbeddedPage) {
     SCOPED_TRACE(c.key + " " + c.window);
     auto answer = authority.check_access(c.key, CallerIdentity{c.window, c.webview, c.local, ""});
     EXPECT_EQ(answer.has_value(), c.allowed);
-    if (answer) EXPECT_EQ(answer->size(), 1u);
+    if (answer) {
+      EXPECT_EQ(answer->size(), 1u);
+    }
   }
 }
 

@@ -32,8 +32,14 @@ TEST(ContentTypeTest, SniffsSignaturesThenFallsBackToTheExtension) {
       {"image", "BM\x36\x00\x0C\x00\x00\x00\x00\x00"s, "image/bmp"},
       {"favicon", "\x00\x00\x01\x00\x01\x00"s, "image/vnd.microsoft.icon"},
       {"scan", "II*\x00\x08\x00"s, "image/tiff"},
-      {"clip", "\x00\x00\x00\x18" "ftypisom"s, "video/mp4"},
-      {"photo", "\x00\x00\x00\x1C" "ftypavif"s, "image/avif"},
+      {"clip",
+       "\x00\x00\x00\x18"
+       "ftypisom"s,
+       "video/mp4"},
+      {"photo",
+       "\x00\x00\x00\x1C"
+       "ftypavif"s,
+       "image/avif"},
       {"paper.txt", "%PDF-1.7\n", "application/pdf"},
       {"font", "wOFF\x00\x01\x00\x00"s, "application/font-woff"},
       {"font", "wOF2\x00\x01\x00\x00"s, "application/font-woff"},

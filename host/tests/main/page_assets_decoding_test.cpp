@@ -81,9 +81,8 @@ TEST_F(HandMadeAssetsTest, GetAnswersNothingForAStreamThatDoesNotDecode) {
 
 TEST_F(HandMadeAssetsTest, GetComparesKeysByteForByte) {
   EXPECT_NE(assets_.get("/large.bin"), std::nullopt);
-  const std::vector<std::string_view> near_misses = {"/LARGE.BIN", "large.bin", "/large.bin/",
-                                                     "/large.bi",
-                                                     std::string_view("/large.bin\0", 11)};
+  const std::vector<std::string_view> near_misses = {
+      "/LARGE.BIN", "large.bin", "/large.bin/", "/large.bi", std::string_view("/large.bin\0", 11)};
   for (std::string_view key : near_misses) {
     EXPECT_EQ(assets_.get(key), std::nullopt) << key;
   }

@@ -19,8 +19,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 // This file lives in host/tests/main/ of the source tree.
 fs::path interface_dist() {
-  return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-         "interface" / "dist";
+  return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "interface" /
+         "dist";
 }
 
 std::map<std::string, Bytes> files_of(const fs::path& dist) {
@@ -63,8 +63,8 @@ TEST(EmbeddedAssetsTest, EveryEntryDecodesToItsFileInTheInterfaceBuild) {
     ASSERT_TRUE(decoded) << key;
     EXPECT_TRUE(*decoded == file->second) << key;
     // iter hands out the stored stream, not the file.
-    EXPECT_FALSE(std::equal(compressed.begin(), compressed.end(), file->second.begin(),
-                            file->second.end()))
+    EXPECT_FALSE(
+        std::equal(compressed.begin(), compressed.end(), file->second.begin(), file->second.end()))
         << key;
   }
 }

@@ -44,14 +44,20 @@ TEST(Sha256Test, MatchesTheStandardTestVectors) {
        "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
   for (const DigestCase& c : cases) {
-    EXPECT_EQ(hex(sha256(bytes_of(c.input))), c.digest) << "input of " << c.input.size() << " bytes";
+    EXPECT_EQ(hex(sha256(bytes_of(c.input))), c.digest)
+        << "input of " << c.input.size() << " bytes";
   }
 }
 
 TEST(Base64Test, EncodesTheStandardTestVectorsWithPadding) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
       {"\xfb\xff\xbf", "+/+/"},
   };
   for (const auto& [input, encoded] : cases) EXPECT_EQ(base64_encode(bytes_of(input)), encoded);

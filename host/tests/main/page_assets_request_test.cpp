@@ -11,8 +11,8 @@ namespace tarnwick::host {
 namespace {
 
 struct RequestCase {
-  std::string request;       // "{ext}" stands for the file name of that kind
-  std::string key;           // the key finally found
+  std::string request;  // "{ext}" stands for the file name of that kind
+  std::string key;      // the key finally found
   std::string content_type;
   bool is_page;
 };

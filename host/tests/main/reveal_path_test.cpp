@@ -99,9 +99,11 @@ TEST_F(RevealPathTest, RefusesBadArgumentsWithoutLaunching) {
   };
   const Case cases[] = {
       {Json::object(),
-       "invalid args `path` for command `reveal_path`: command reveal_path missing required key path"},
+       "invalid args `path` for command `reveal_path`: command reveal_path missing required key "
+       "path"},
       {{{"path", 5}},
-       "invalid args `path` for command `reveal_path`: invalid type: integer `5`, expected a string"},
+       "invalid args `path` for command `reveal_path`: invalid type: integer `5`, expected a "
+       "string"},
       {{{"path", nullptr}},
        "invalid args `path` for command `reveal_path`: invalid type: null, expected a string"},
       {{{"path", std::string("/tmp/a\0b", 8)}}, "nul byte found in provided data"},
@@ -126,7 +128,8 @@ TEST_F(RevealPathTest, PassesTheExplorersFailureOn) {
 }
 
 TEST_F(RevealPathTest, LeavesOtherNamesAlone) {
-  for (const char* name : {"reveal", "Reveal_path", "reveal_path ", "reveal_paths", "plugin:reveal_path", ""}) {
+  for (const char* name :
+       {"reveal", "Reveal_path", "reveal_path ", "reveal_paths", "plugin:reveal_path", ""}) {
     SCOPED_TRACE(name);
     const Outcome outcome = call(name, {{"path", at("cover.png")}});
     EXPECT_FALSE(outcome.handled);

@@ -19,7 +19,7 @@ TEST(ResolveScopePattern, ReplacesOnlyThePictureVariable) {
       {"$PICTURE/**", "/home/me/Pictures", "/home/me/Pictures/**"},
       {"$PICTURE/*", "/home/me/Pictures/", "/home/me/Pictures/*"},
       {"$PICTURE", "/home/me/Pictures", "/home/me/Pictures"},
-      {"$PICTURE/**", "/home/me/My [Pics]*", "/home/me/My \\[Pics\\]\\*/**"},
+      {"$PICTURE/**", "/home/me/My [Pics]*", "/home/me/My \\[Pics]\\*/**"},
       {"$PICTURES/**", "/home/me/Pictures", ""},
       {"$APPCONFIG/**", "/home/me/Pictures", ""},
       {"/srv/shared/**", "/home/me/Pictures", "/srv/shared/**"},
@@ -63,16 +63,22 @@ TEST_F(AllowedPathsTest, PatternsMatchByComponent) {
     bool one_level;
   };
   const Case cases[] = {
-      {"Pictures/top.png", true, true},
-      {"Pictures/a/b/c/deep.png", true, false},
-      {"Pictures/not-there-yet.png", true, true},
-      {"Picturesque/near.png", false, false},
+      {"Pictures/top.png", true, true},           {"Pictures/a/b/c/deep.png", true, false},
+      {"Pictures/not-there-yet.png", true, true}, {"Picturesque/near.png", false, false},
       {"elsewhere/picked.png", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(any_depth.is_allowed(at(c.path)), c.any_depth) << c.path;
     EXPECT_EQ(one_level.is_allowed(at(c.path)), c.one_level) << c.path;
   }
+}
+
+TEST_F(AllowedPathsTest, FolderNameIsNoWildcard) {
+  folder_.write("Odd [set]*/x.png", "x");
+  folder_.write("Odd s/x.png", "x");
+  AllowedPaths allowed({resolve_scope_pattern("$PICTURE/**", raw("Odd [set]*"))});
+  EXPECT_TRUE(allowed.is_allowed(at("Odd [set]*/x.png")));
+  EXPECT_FALSE(allowed.is_allowed(at("Odd s/x.png")));
 }
 
 TEST_F(AllowedPathsTest, PickedFileIsAllowedButNotItsSibling) {

@@ -1,11 +1,10 @@
 #include "shell/asset_protocol.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cctype>
 
@@ -25,7 +24,8 @@ std::string encode_uri_component(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;
   for (unsigned char c : text) {
-    if (std::isalnum(c) || std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos) {
+    if (std::isalnum(c) ||
+        std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos) {
       encoded.push_back(static_cast<char>(c));
     } else {
       encoded += '%';
@@ -55,9 +55,12 @@ class AssetProtocolTest : public ::testing::Test {
   }
 
   // The URL path as the web view hands it over: "/" + the encoded path.
-  std::string url_path(const fs::path& path) const { return "/" + encode_uri_component(path.string()); }
+  std::string url_path(const fs::path& path) const {
+    return "/" + encode_uri_component(path.string());
+  }
 
-  AssetResponse get(const fs::path& path, std::optional<std::string_view> range = std::nullopt) const {
+  AssetResponse get(const fs::path& path,
+                    std::optional<std::string_view> range = std::nullopt) const {
     return answer_asset_request(url_path(path), range, *allowed_, kOrigin);
   }
 
@@ -81,6 +84,7 @@ TEST_F(AssetProtocolTest, AnswersByWhereThePathLeads) {
        "plain words"},
       {"path sent unencoded", pictures + "/cover.png", 200, kPng},
       {"parent component", url_path(pictures_ / "../outside/secret.txt"), 403, ""},
+      {"encoded parent component", pictures + "/%2E%2E/outside/secret.txt", 403, ""},
       {"parent component that stays inside", url_path(pictures_ / "albums/../cover.png"), 403, ""},
       {"outside the scope", url_path(folder_.path() / "outside/secret.txt"), 403, ""},
       {"link escaping the scope", url_path(pictures_ / "escape.txt"), 403, ""},
@@ -92,7 +96,8 @@ TEST_F(AssetProtocolTest, AnswersByWhereThePathLeads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const AssetResponse response = answer_asset_request(c.url_path, std::nullopt, *allowed_, kOrigin);
+    const AssetResponse response =
+        answer_asset_request(c.url_path, std::nullopt, *allowed_, kOrigin);
     EXPECT_EQ(response.status, c.status);
     EXPECT_EQ(body_text(response), c.body);
     EXPECT_EQ(response.header("Access-Control-Allow-Origin"), std::string(kOrigin));
@@ -147,6 +152,14 @@ TEST_F(AssetProtocolTest, ReadsOnlyTheRangeOfAHugeFile) {
   EXPECT_EQ(response.body, std::vector<std::uint8_t>(4, 0));
   EXPECT_EQ(response.header("Content-Range"),
             "bytes 1099511627000-1099511627003/" + std::to_string(kSize));
+
+  // Asked for everything from a point on, it answers one part at a time.
+  const AssetResponse open_ended = get(huge, "bytes=1024-");
+  EXPECT_EQ(open_ended.status, 206);
+  EXPECT_EQ(open_ended.body.size(), kOpenRangeLimit);
+  EXPECT_EQ(
+      open_ended.header("Content-Range"),
+      "bytes 1024-" + std::to_string(1024 + kOpenRangeLimit - 1) + "/" + std::to_string(kSize));
 }
 
 // Root opens any file, so the check runs in a child that gives up root's
@@ -154,7 +167,8 @@ TEST_F(AssetProtocolTest, ReadsOnlyTheRangeOfAHugeFile) {
 TEST_F(AssetProtocolTest, FileWithoutReadRightsIsRefused) {
   const fs::path locked = folder_.write("Pictures/locked.png", kPng);
   fs::permissions(locked, fs::perms::none);
-  fs::permissions(folder_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(folder_.path(),
+                  fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   const std::string request = url_path(locked);
 
   const pid_t child = ::fork();

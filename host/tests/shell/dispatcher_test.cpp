@@ -104,7 +104,9 @@ TEST_F(DispatcherTest, DecidesEveryKindOfKey) {
     ASSERT_TRUE(outcome.answered);
     EXPECT_EQ(outcome.result.ok, c.ok);
     if (c.ok) {
-      if (!c.text.empty()) EXPECT_EQ(outcome.result.value, Json(c.text));
+      if (!c.text.empty()) {
+        EXPECT_EQ(outcome.result.value, Json(c.text));
+      }
     } else {
       EXPECT_EQ(outcome.result.error, c.text);
     }

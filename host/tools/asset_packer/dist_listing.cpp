@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kPageKey = "/index.html";
-constexpr std::array<std::string_view, 6> kFontExtensions = {".eot", ".otf", ".svg",
+constexpr std::array<std::string_view, 6> kFontExtensions = {".eot", ".otf",  ".svg",
                                                              ".ttf", ".woff", ".woff2"};
 
 std::string joined_keys(const std::vector<std::string>& keys) {

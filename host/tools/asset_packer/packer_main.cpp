@@ -61,7 +61,8 @@ void pack(const fs::path& dist, const fs::path& output) {
   // Quality 11 is slow; the files compress independently.
   std::vector<std::future<std::vector<std::uint8_t>>> compressing;
   for (const std::vector<std::uint8_t>& bytes : contents) {
-    compressing.push_back(std::async(std::launch::async, [&bytes] { return brotli_compress(bytes); }));
+    compressing.push_back(
+        std::async(std::launch::async, [&bytes] { return brotli_compress(bytes); }));
   }
 
   std::vector<PackedAsset> assets;

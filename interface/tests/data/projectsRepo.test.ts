@@ -9,7 +9,8 @@ import {
   type Project,
   type ProjectInput,
 } from "../../src/data";
-import { LONG_AGO, TIMESTAMP, useRealBridge } from "../support/useRealBridge";
+import { LONG_AGO, TIMESTAMP } from "../support/timestamps";
+import { useRealBridge } from "../support/useRealBridge";
 
 const bridge = useRealBridge();
 
@@ -148,7 +149,7 @@ describe("projectsRepo.all and byId", () => {
     await projectsRepo.create({ name: "Lamp" });
     await projectsRepo.create({ name: "Amp" });
     const found = await projectsRepo.byId(id);
-    expect(found?.name ?? null).toBe(name);
+    expect(found === null ? null : found.name).toBe(name);
     expect(bridge().calls.at(-1)?.args.values).toEqual([Number.isNaN(id) ? null : id]);
   });
 });

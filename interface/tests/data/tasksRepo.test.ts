@@ -1,6 +1,7 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { ensureSchema, projectsRepo, tasksRepo, type Task } from "../../src/data";
-import { LONG_AGO, TIMESTAMP, useRealBridge } from "../support/useRealBridge";
+import { LONG_AGO, TIMESTAMP } from "../support/timestamps";
+import { useRealBridge } from "../support/useRealBridge";
 
 const bridge = useRealBridge();
 

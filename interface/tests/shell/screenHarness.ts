@@ -63,7 +63,7 @@ export async function mountScreen(
   return { wrapper, router };
 }
 
-export function texts(wrapper: VueWrapper, selector: string): string[] {
+export function texts(wrapper: Pick<VueWrapper, "findAll">, selector: string): string[] {
   return wrapper.findAll(selector).map((found) => found.text());
 }
 

@@ -19,8 +19,3 @@ export function useRealBridge(options?: RealBridgeOptions): () => RealBridge {
     return current;
   };
 }
-
-// A fixed instant well before any test runs, in CURRENT_TIMESTAMP's form.
-export const LONG_AGO = "2001-02-03 04:05:06";
-
-export const TIMESTAMP = /^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}$/;

@@ -44,9 +44,13 @@ DialogBridge::~DialogBridge() = default;
 bool DialogBridge::handle(shell::CommandRequest& request) {
   using Command = void (DialogBridge::*)(shell::CommandRequest&);
   Command command = nullptr;
-  if (request.name == "open") command = &DialogBridge::open;
-  else if (request.name == "confirm") command = &DialogBridge::confirm;
-  else if (request.name == "message") command = &DialogBridge::message;
+  if (request.name == "open") {
+    command = &DialogBridge::open;
+  } else if (request.name == "confirm") {
+    command = &DialogBridge::confirm;
+  } else if (request.name == "message") {
+    command = &DialogBridge::message;
+  }
   if (!command) return false;
 
   try {
@@ -64,8 +68,11 @@ void DialogBridge::open(shell::CommandRequest& request) {
     std::optional<std::vector<std::string>> picked = backend_->pick(options);
     if (!picked || picked->empty()) return nullptr;
     for (const std::string& path : *picked) {
-      if (options.directory) allowed_paths_->allow_directory(path);
-      else allowed_paths_->allow_file(path);
+      if (options.directory) {
+        allowed_paths_->allow_directory(path);
+      } else {
+        allowed_paths_->allow_file(path);
+      }
     }
     if (!options.multiple) return picked->front();
     return shell::Json(*picked);

@@ -23,7 +23,6 @@ void ConnectionPool::submit(PoolJob job) {
     job.responder.reject(std::string(kPoolClosedText));
     return;
   }
-  const bool timer_idle = queue_.empty();
   queue_.push_back({std::move(job), Clock::now() + options_.acquire_timeout});
   const std::size_t limit = std::max<std::size_t>(options_.max_connections, 1);
   if (queue_.size() > free_workers_ && workers_.size() < limit) {
@@ -41,7 +40,7 @@ void ConnectionPool::submit(PoolJob job) {
       }
     }
   }
-  if (timer_idle) queue_changed_.notify_one();
+  if (queue_.size() > free_workers_) queue_changed_.notify_one();
   job_queued_.notify_one();
 }
 
@@ -125,20 +124,24 @@ bool ConnectionPool::worn_out(const Connection& connection, Clock::time_point no
   return now - connection.opened_at() >= options_.max_lifetime;
 }
 
+// The first free_workers_ jobs of the queue are as good as taken: a free
+// worker (perhaps one still starting) will run each. Only the jobs behind
+// them wait for a connection, and only they can time out.
 void ConnectionPool::refuse_late_jobs() {
   std::unique_lock lock(mutex_);
   while (!timer_stopping_) {
-    if (queue_.empty()) {
+    if (queue_.size() <= free_workers_) {
       queue_changed_.wait(lock);
       continue;
     }
-    const auto deadline = queue_.front().deadline;
+    const auto first_waiting = queue_.begin() + static_cast<std::ptrdiff_t>(free_workers_);
+    const auto deadline = first_waiting->deadline;
     if (Clock::now() < deadline) {
       queue_changed_.wait_until(lock, deadline);
       continue;
     }
-    PoolJob late = std::move(queue_.front().job);
-    queue_.pop_front();
+    PoolJob late = std::move(first_waiting->job);
+    queue_.erase(first_waiting);
     lock.unlock();
     late.responder.reject(std::string(kPoolTimedOutText));
     lock.lock();

@@ -49,7 +49,8 @@ class ConnectionPool {
 
   // Any thread; returns at once. The job runs when a connection is free
   // (opening one when fewer than the limit are open); it is refused with
-  // kPoolTimedOutText when none is free within the acquire timeout, with the
+  // kPoolTimedOutText when every connection stays busy for the whole acquire
+  // timeout, with the
   // database's error when a connection does not open, and with
   // kPoolClosedText once the pool is closing.
   void submit(PoolJob job);
@@ -80,7 +81,7 @@ class ConnectionPool {
   std::condition_variable queue_changed_; // wakes the timer
   std::deque<Waiting> queue_;             // oldest first, so earliest deadline first
   std::vector<std::thread> workers_;      // one per connection slot in use
-  std::size_t free_workers_ = 0;          // workers not running a job
+  std::size_t free_workers_ = 0;          // workers not running a job, started or starting
   bool closing_ = false;
   bool timer_stopping_ = false;
   std::thread timer_;

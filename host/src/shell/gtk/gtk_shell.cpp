@@ -70,6 +70,7 @@ int run_gtk_application(context::AppContext app_context, host::AppBuilder builde
 
   webkit_web_view_load_uri(view, page_address(settings).c_str());
   gtk_widget_show(GTK_WIDGET(view));
+  gtk_widget_grab_focus(GTK_WIDGET(view));
   present_main_window(window, settings);
   if (app_context.assets) app_context.assets->setup();
 

@@ -35,7 +35,6 @@ WebKitWebView* create_web_view(const WebViewParts& parts,
       "enable-developer-extras", gboolean(settings.devtools),
       "enable-back-forward-navigation-gestures", FALSE,
       "media-playback-requires-user-gesture", FALSE,
-      "enable-javascript", TRUE,
       nullptr));
 
   auto* view = WEBKIT_WEB_VIEW(g_object_new(

@@ -54,15 +54,14 @@ class DialogBridgeTest : public ::testing::Test {
   }
 
   // Hands the request to the bridge; the future holds its one answer.
-  std::future<shell::CommandResult> send(std::string name, Json args, bool* handled = nullptr) {
+  std::future<shell::CommandResult> send(std::string name, Json args) {
     auto promise = std::make_shared<std::promise<shell::CommandResult>>();
     shell::CommandRequest request;
     request.name = std::move(name);
     request.args = std::move(args);
     request.responder = shell::Responder(
         [promise](shell::CommandResult result) { promise->set_value(std::move(result)); });
-    const bool took = bridge_.handle(request);
-    if (handled) *handled = took;
+    EXPECT_TRUE(bridge_.handle(request)) << request.name;
     return promise->get_future();
   }
 
@@ -130,15 +129,17 @@ TEST_F(DialogBridgeTest, CancelAllowsNothing) {
 
 TEST_F(DialogBridgeTest, HandsTheOptionsToTheBackend) {
   backend_->picked = std::nullopt;
-  ASSERT_TRUE(answer_to("open", {{"options",
-                                  {{"multiple", false},
-                                   {"directory", false},
-                                   {"filters", Json::array({Json{{"name", "Images"},
-                                                                {"extensions", Json::array({"png", "jpg"})}}})},
-                                   {"title", "Choose a cover"},
-                                   {"defaultPath", "/home/me"},
-                                   {"recursive", true}}}})
-                  .ok);
+  ASSERT_TRUE(
+      answer_to("open",
+                {{"options",
+                  {{"multiple", false},
+                   {"directory", false},
+                   {"filters", Json::array({Json{{"name", "Images"},
+                                                 {"extensions", Json::array({"png", "jpg"})}}})},
+                   {"title", "Choose a cover"},
+                   {"defaultPath", "/home/me"},
+                   {"recursive", true}}}})
+          .ok);
   const OpenDialogOptions& seen = backend_->seen_options;
   EXPECT_FALSE(seen.multiple);
   EXPECT_FALSE(seen.directory);
@@ -158,19 +159,24 @@ TEST_F(DialogBridgeTest, RefusesBadArgumentsWithoutADialog) {
   const Case cases[] = {
       {"open", Json::object(),
        "invalid args `options` for command `open`: command open missing required key options"},
-      {"open", {{"options", 3}},
+      {"open",
+       {{"options", 3}},
        "invalid args `options` for command `open`: invalid type: integer `3`, expected struct "
        "OpenDialogOptions"},
-      {"open", {{"options", {{"multiple", "yes"}}}},
+      {"open",
+       {{"options", {{"multiple", "yes"}}}},
        "invalid args `options` for command `open`: invalid type: string \"yes\", expected a "
        "boolean"},
-      {"open", {{"options", {{"filters", "Images"}}}},
+      {"open",
+       {{"options", {{"filters", "Images"}}}},
        "invalid args `options` for command `open`: invalid type: string \"Images\", expected a "
        "sequence"},
-      {"open", {{"options", {{"filters", Json::array({"Images"})}}}},
+      {"open",
+       {{"options", {{"filters", Json::array({"Images"})}}}},
        "invalid args `options` for command `open`: invalid type: string \"Images\", expected "
        "struct DialogFilter"},
-      {"open", {{"options", {{"filters", Json::array({Json{{"extensions", Json::array({"png"})}}})}}}},
+      {"open",
+       {{"options", {{"filters", Json::array({Json{{"extensions", Json::array({"png"})}}})}}}},
        "invalid args `options` for command `open`: missing field `name`"},
       {"open",
        {{"options",
@@ -179,7 +185,8 @@ TEST_F(DialogBridgeTest, RefusesBadArgumentsWithoutADialog) {
       {"confirm", Json::object(),
        "invalid args `message` for command `confirm`: command confirm missing required key "
        "message"},
-      {"confirm", {{"message", true}},
+      {"confirm",
+       {{"message", true}},
        "invalid args `message` for command `confirm`: invalid type: boolean `true`, expected a "
        "string"},
   };
@@ -215,10 +222,12 @@ TEST_F(DialogBridgeTest, MessageIsShownAndAnsweredWithNull) {
 
 TEST_F(DialogBridgeTest, LeavesUnknownCommandsAlone) {
   for (const char* name : {"save", "ask", "Open", ""}) {
-    bool handled = true;
-    std::future<shell::CommandResult> answer = send(name, {{"options", Json::object()}}, &handled);
-    EXPECT_FALSE(handled) << name;
-    EXPECT_EQ(answer.wait_for(0s), std::future_status::timeout) << name;
+    shell::CommandRequest request;
+    request.name = name;
+    request.args = {{"options", Json::object()}};
+    request.responder = shell::Responder([](shell::CommandResult) {});
+    EXPECT_FALSE(bridge_.handle(request)) << name;
+    EXPECT_FALSE(request.responder.answered()) << name;
   }
 }
 

@@ -60,13 +60,12 @@ TEST(DialogPageScript, ReplacesConfirmAndAlertWithBridgeCalls) {
   const std::string output =
       run("node '" + harness.string() + "' '" + script.string() + "' 2>&1; echo \"exit $?\"");
 
-  EXPECT_EQ(output,
-            R"({"isPromise":true,"answer":true,"alerted":true,"calls":[)"
-            R"(["plugin:dialog|confirm",{"message":"Delete Amp?"}],)"
-            R"(["plugin:dialog|confirm",{"message":"42"}],)"
-            R"(["plugin:dialog|confirm",{"message":""}],)"
-            R"(["plugin:dialog|message",{"message":"hello"}]]})"
-            "\nexit 0\n");
+  EXPECT_EQ(output, R"({"isPromise":true,"answer":true,"alerted":true,"calls":[)"
+                    R"(["plugin:dialog|confirm",{"message":"Delete Amp?"}],)"
+                    R"(["plugin:dialog|confirm",{"message":"42"}],)"
+                    R"(["plugin:dialog|confirm",{"message":""}],)"
+                    R"(["plugin:dialog|message",{"message":"hello"}]]})"
+                    "\nexit 0\n");
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST_F(SqlErrorsTest, DatabaseFailuresCarryTheExtendedCodeAndLeaveThePoolUsable)
       {"INSERT INTO tasks (project_id) VALUES (NULL)", Json::array(),
        "error returned from database: (code: 1299) NOT NULL constraint failed: tasks.project_id"},
       {"SELEC 1", Json::array(), "error returned from database: (code: 1) near \"SELEC\": syntax error"},
-      {"SELECT nothing FROM projects", Json::array(),
-       "error returned from database: (code: 1) no such column: nothing"},
+      {"SELECT missing_column FROM projects", Json::array(),
+       "error returned from database: (code: 1) no such column: missing_column"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);

@@ -160,7 +160,7 @@ export function createProjectDetail() {
 
   async function addFolder(): Promise<void> {
     const picked = await openDialog({ multiple: false, directory: true });
-    if (picked === null || Array.isArray(picked)) { await loadProject(); return; }
+    if (picked === null || Array.isArray(picked)) return;
     await projectFilesRepo.create(projectId, picked, "folder", "");
     await loadProject();
   }

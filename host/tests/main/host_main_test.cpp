@@ -1,0 +1,74 @@
+#include "main/host_main.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace tarnwick::host {
+namespace {
+
+class NoDialogs final : public bridges::dialog::DialogBackend {
+ public:
+  std::optional<std::vector<std::string>> pick(const bridges::dialog::OpenDialogOptions&) override {
+    return std::nullopt;
+  }
+  bool ask(const std::string&) override { return false; }
+};
+
+class NoExplorer final : public FileExplorer {
+ public:
+  std::optional<std::string> launch(const RevealLaunch&) override { return std::nullopt; }
+};
+
+HostVariant test_variant() {
+  HostVariant variant;
+  variant.dialogs = std::make_shared<NoDialogs>();
+  variant.explorer = std::make_shared<NoExplorer>();
+  variant.pictures_folder = "/nonexistent/Pictures";
+  return variant;
+}
+
+TEST(HostMainTest, HandsTheShellTheContextTheBridgesInOrderAndTheHandler) {
+  HostVariant variant = test_variant();
+  variant.run = [](context::AppContext app_context, AppBuilder builder) {
+    EXPECT_EQ(builder.bridges.names(), (std::vector<std::string_view>{"sql", "dialog", "fs"}));
+    EXPECT_EQ(builder.invoke_key.size(), 32u);
+    EXPECT_EQ(app_context.configuration.identifier, "com.local.tarnwick");
+    EXPECT_EQ(app_context.access_authority.allowed_commands().size(), 97u);
+    EXPECT_EQ(app_context.access_authority.catalogue().size(), 13u);
+    EXPECT_TRUE(app_context.assets.has_value());
+    EXPECT_TRUE(app_context.default_window_icon.has_value());
+
+    shell::CommandRequest request;
+    request.name = "reveal";
+    EXPECT_FALSE(builder.command_handler(request));
+    builder.bridges.notify_exit();
+    return 7;
+  };
+  EXPECT_EQ(host_main(std::move(variant)), 7);
+}
+
+TEST(HostMainDeathTest, AFailingContextEndsTheProcessWith101BeforeAnyWindow) {
+  HostVariant variant = test_variant();
+  variant.build_context = [](context::AppContext&, const PageAssets&) {
+    throw std::runtime_error("injected failure");
+  };
+  variant.run = [](context::AppContext, AppBuilder) -> int {
+    ADD_FAILURE() << "the shell must not be built";
+    return 0;
+  };
+  EXPECT_EXIT(host_main(std::move(variant)), ::testing::ExitedWithCode(101),
+              "injected failure(.|\n)*generated application context failed during its creation");
+}
+
+TEST(HostMainDeathTest, AFailureWhileRunningTheApplicationEndsWith101) {
+  HostVariant variant = test_variant();
+  variant.run = [](context::AppContext, AppBuilder) -> int {
+    throw std::runtime_error("no display");
+  };
+  EXPECT_EXIT(host_main(std::move(variant)), ::testing::ExitedWithCode(101),
+              "error while running tarnwick application: no display");
+}
+
+}  // namespace
+}  // namespace tarnwick::host
