@@ -1,7 +1,10 @@
 // The window shell in the real web view: the page, the page bridge, the
 // asset scheme and the refusal of new windows.
+import { once } from "node:events";
 import { existsSync } from "node:fs";
 import { mkdir, writeFile } from "node:fs/promises";
+import http from "node:http";
+import type { AddressInfo } from "node:net";
 import path from "node:path";
 import { By } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -184,5 +187,27 @@ describe("the window shell", () => {
     expect(opened).toBe(true);
     expect(await app.driver.getAllWindowHandles()).toHaveLength(1);
     expect(await app.driver.getCurrentUrl()).toMatch(/^tarnwick:\/\/localhost\//);
+  });
+
+  it("counts only the embedded page as local", async () => {
+    const server = http.createServer((_request, response) => {
+      response.setHeader("content-type", "text/html");
+      response.end("<!doctype html><p>elsewhere</p>");
+    });
+    server.listen(0, "127.0.0.1");
+    await once(server, "listening");
+    const { port } = server.address() as AddressInfo;
+    try {
+      await app.driver.get(`http://127.0.0.1:${port}/`);
+      expect(await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" })).toEqual({
+        err: "Command plugin:sql|load not allowed by ACL",
+      });
+    } finally {
+      await app.driver.get("tarnwick://localhost/index.html");
+      server.close();
+    }
+    expect(await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" })).toEqual({
+      ok: "sqlite:tarnwick.db",
+    });
   });
 });

@@ -1,4 +1,4 @@
-// The pieces of the file-system namespace "fs": its permissions (commands
+// What makes up the file-system namespace "fs": its permissions (commands
 // and folder scopes) and its folder-set groups.
 #pragma once
 

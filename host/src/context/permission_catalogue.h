@@ -18,6 +18,7 @@ struct PermissionEntry {
   std::optional<std::string> description;
   std::vector<std::string> commands_allowed;
   std::vector<std::string> commands_denied;
+  // Scope values in their JSON form (ScopeRecord in "fs", scope_record.h).
   std::optional<std::vector<nlohmann::json>> scope_allow_list;
   std::optional<std::vector<nlohmann::json>> scope_deny_list;
   std::optional<std::vector<std::uint8_t>> platforms;

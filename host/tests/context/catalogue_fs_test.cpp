@@ -32,8 +32,8 @@ struct IrregularEntry {
   Names denied;
 };
 
-// Every entry that is not a plain allow/deny pair of one command and carries
-// no scope list: rules 2, 3 and 4, in key order.
+// Every entry that is neither a plain allow/deny pair of one command nor a
+// scope entry, in key order.
 const std::vector<IrregularEntry>& irregular_entries() {
   static const std::vector<IrregularEntry> entries = {
       {"allow-read-text-file-lines", {"read_text_file_lines", "read_text_file_lines_next"}, {}},
@@ -85,7 +85,7 @@ TEST(CatalogueFs, IrregularEntriesHoldTheirListsInOrder) {
   }
 }
 
-TEST(CatalogueFs, CountsByRuleAndPrefix) {
+TEST(CatalogueFs, CountsByKindAndPrefix) {
   std::size_t allow = 0, deny = 0, paired = 0, scopes = 0, records = 0;
   for (const auto& [id, e] : fs().permissions) {
     if (id.starts_with("allow-")) ++allow;
@@ -102,7 +102,9 @@ TEST(CatalogueFs, CountsByRuleAndPrefix) {
   }
   EXPECT_EQ(allow, 27u);
   EXPECT_EQ(deny, 29u);
-  EXPECT_EQ(paired, 50u + 2u);  // rule 1, and the deny halves of rule 2
+  // 25 commands with both halves, and the deny halves of read-text-file-lines
+  // and write-file.
+  EXPECT_EQ(paired, 50u + 2u);
   EXPECT_EQ(scopes, 75u);
   EXPECT_EQ(records, 145u);
 }

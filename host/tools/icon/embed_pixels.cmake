@@ -20,7 +20,7 @@ file(WRITE "${OUTPUT}.tmp"
 namespace tarnwick::context {
 
 extern const std::uint8_t kWindowIconPixels[${expected_size}];
-alignas(4) const std::uint8_t kWindowIconPixels[${expected_size}] = {
+const std::uint8_t kWindowIconPixels[${expected_size}] = {
 ${bytes}};
 
 }  // namespace tarnwick::context

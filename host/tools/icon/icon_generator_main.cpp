@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    namespace icon = tarnwick::tools::icon;
+    namespace icon = tarnwick::icon_generator;
     const std::filesystem::path folder = argv[1];
     const auto pixels = icon::draw_icon();
     write_raw(folder / "tarnwick-icon.rgba", pixels);

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace tarnwick::tools::icon {
+namespace tarnwick::icon_generator {
 
 namespace {
 
@@ -138,4 +138,4 @@ std::vector<std::uint8_t> draw_icon() {
   return pixels;
 }
 
-}  // namespace tarnwick::tools::icon
+}  // namespace tarnwick::icon_generator

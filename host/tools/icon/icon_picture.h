@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tarnwick::tools::icon {
+namespace tarnwick::icon_generator {
 
 inline constexpr int kIconSize = 256;
 
@@ -14,4 +14,4 @@ inline constexpr int kIconSize = 256;
 // (top-left) to #19AEA1 (bottom-right), and bold white initials "TW".
 std::vector<std::uint8_t> draw_icon();
 
-}  // namespace tarnwick::tools::icon
+}  // namespace tarnwick::icon_generator

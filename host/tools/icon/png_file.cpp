@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tarnwick::tools::icon {
+namespace tarnwick::icon_generator {
 
 namespace {
 
@@ -76,4 +76,4 @@ void write_png(const std::filesystem::path& file, std::span<const std::uint8_t> 
   }
 }
 
-}  // namespace tarnwick::tools::icon
+}  // namespace tarnwick::icon_generator

@@ -30,9 +30,9 @@ class ResetWhenDone {
 
 DatabaseHandle open_database(const std::filesystem::path& file) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &raw,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   DatabaseHandle db(raw);
   if (rc != SQLITE_OK) throw DatabaseError::last_error_of(db.get());
   return db;
@@ -50,8 +50,8 @@ Connection::Connection(const std::filesystem::path& file, const ConnectionSettin
     : db_(open_database(file)),
       statements_(settings.statement_cache_capacity),
       opened_at_(std::chrono::steady_clock::now()) {
-  const auto busy_ms = std::clamp<std::chrono::milliseconds::rep>(settings.busy_timeout.count(), 0,
-                                                                   INT_MAX);
+  const auto busy_ms =
+      std::clamp<std::chrono::milliseconds::rep>(settings.busy_timeout.count(), 0, INT_MAX);
   if (sqlite3_busy_timeout(db_.get(), static_cast<int>(busy_ms)) != SQLITE_OK) {
     throw DatabaseError::last_error_of(db_.get());
   }
@@ -72,8 +72,7 @@ shell::Json Connection::select(std::string_view query, const shell::Json& values
 
 void Connection::use_write_ahead_log() { run_plain(db_.get(), "PRAGMA journal_mode = WAL"); }
 
-std::int64_t Connection::run(std::string_view query, const shell::Json& values,
-                             shell::Json* rows) {
+std::int64_t Connection::run(std::string_view query, const shell::Json& values, shell::Json* rows) {
   sqlite3* db = db_.get();
   PreparedQuery& prepared = statements_.find_or_add(query);
   std::int64_t changed = 0;

@@ -48,11 +48,10 @@ class ConnectionPool {
   ConnectionPool& operator=(const ConnectionPool&) = delete;
 
   // Any thread; returns at once. The job runs when a connection is free
-  // (opening one when fewer than the limit are open); it is refused with
+  // (opening one when fewer than the limit are open). It is refused with
   // kPoolTimedOutText when every connection stays busy for the whole acquire
-  // timeout, with the
-  // database's error when a connection does not open, and with
-  // kPoolClosedText once the pool is closing.
+  // timeout, with the database's error when a connection does not open, and
+  // with kPoolClosedText once the pool is closing.
   void submit(PoolJob job);
 
   // Any thread but the pool's own. Takes no more jobs, lets the queued and
@@ -66,8 +65,8 @@ class ConnectionPool {
     std::chrono::steady_clock::time_point deadline;
   };
 
-  void serve_jobs();          // body of each connection's worker
-  void refuse_late_jobs();    // body of the timer thread
+  void serve_jobs();        // body of each connection's worker
+  void refuse_late_jobs();  // body of the timer thread
   shell::CommandResult serve(PoolJob& job, std::unique_ptr<Connection>& connection,
                              std::chrono::steady_clock::time_point& last_used) const;
   bool worn_out(const Connection& connection, std::chrono::steady_clock::time_point now) const;
@@ -77,11 +76,11 @@ class ConnectionPool {
   const ConnectionSettings settings_;
 
   std::mutex mutex_;
-  std::condition_variable job_queued_;    // wakes the workers
-  std::condition_variable queue_changed_; // wakes the timer
-  std::deque<Waiting> queue_;             // oldest first, so earliest deadline first
-  std::vector<std::thread> workers_;      // one per connection slot in use
-  std::size_t free_workers_ = 0;          // workers not running a job, started or starting
+  std::condition_variable job_queued_;     // wakes the workers
+  std::condition_variable queue_changed_;  // wakes the timer
+  std::deque<Waiting> queue_;              // oldest first, so earliest deadline first
+  std::vector<std::thread> workers_;       // one per connection slot in use
+  std::size_t free_workers_ = 0;           // workers not running a job, started or starting
   bool closing_ = false;
   bool timer_stopping_ = false;
   std::thread timer_;

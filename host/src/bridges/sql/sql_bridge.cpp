@@ -1,6 +1,7 @@
 #include "bridges/sql/sql_bridge.h"
 
-#include <system_error>
+#include <map>
+#include <stdexcept>
 #include <utility>
 
 #include "bridges/sql/connection.h"
@@ -51,6 +52,19 @@ void prepare_database_file(const std::filesystem::path& file, const SqlBridgeOpt
   if (!existed) first.use_write_ahead_log();
 }
 
+std::function<shell::CommandResult(Connection&)> statement_runner(bool with_rows, std::string query,
+                                                                  shell::Json values) {
+  return [with_rows, query = std::move(query),
+          values = std::move(values)](Connection& connection) -> shell::CommandResult {
+    try {
+      return shell::CommandResult::success(with_rows ? connection.select(query, values)
+                                                     : connection.execute(query, values));
+    } catch (const std::exception& error) {
+      return shell::CommandResult::failure(error.what());
+    }
+  };
+}
+
 }  // namespace
 
 SqlBridge::SqlBridge(std::filesystem::path app_folder, SqlBridgeOptions options)
@@ -90,8 +104,9 @@ void SqlBridge::load(shell::CommandRequest& request) {
     request.responder.reject(std::string(kPoolClosedText));
     return;
   }
-  tasks_->post([this, db = std::move(db), file = std::move(*file),
-                responder = request.responder] { open_pool(db, file, responder); });
+  tasks_->post([this, db = std::move(db), file = std::move(*file), responder = request.responder] {
+    open_pool(db, file, responder);
+  });
 }
 
 void SqlBridge::open_pool(const std::string& db, const std::filesystem::path& file,
@@ -116,26 +131,16 @@ void SqlBridge::run_statement(shell::CommandRequest& request, bool with_rows) {
   const std::string db = shell::required_string(request.args, "db", request.name);
   std::string query = shell::required_string(request.args, "query", request.name);
   shell::Json values = take_values(request.args, request.name);
-
-  PoolJob job{[with_rows, query = std::move(query),
-               values = std::move(values)](Connection& connection) -> shell::CommandResult {
-                try {
-                  return shell::CommandResult::success(with_rows
-                                                           ? connection.select(query, values)
-                                                           : connection.execute(query, values));
-                } catch (const std::exception& error) {
-                  return shell::CommandResult::failure(error.what());
-                }
-              },
-              request.responder};
-
-  std::lock_guard lock(mutex_);
-  auto pool = pools_.find(db);
-  if (pool == pools_.end()) {
-    request.responder.reject(not_loaded_text(db));
-    return;
+  PoolJob job{statement_runner(with_rows, std::move(query), std::move(values)), request.responder};
+  {
+    std::lock_guard lock(mutex_);
+    auto pool = pools_.find(db);
+    if (pool != pools_.end()) {
+      pool->second->submit(std::move(job));
+      return;
+    }
   }
-  pool->second->submit(std::move(job));
+  request.responder.reject(not_loaded_text(db));
 }
 
 void SqlBridge::close_pool(shell::CommandRequest& request) {

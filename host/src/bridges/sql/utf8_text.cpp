@@ -29,9 +29,9 @@ std::size_t sequence_length(std::string_view text) {
   if (text.size() < 4) return 0;
   const unsigned char low = lead == 0xF0 ? 0x90 : 0x80;
   const unsigned char high = lead == 0xF4 ? 0x8F : 0xBF;
-  return is_continuation(at(1), low, high) && is_continuation(at(2)) && is_continuation(at(3))
-             ? 4
-             : 0;
+  const bool well_formed =
+      is_continuation(at(1), low, high) && is_continuation(at(2)) && is_continuation(at(3));
+  return well_formed ? 4 : 0;
 }
 
 std::size_t first_invalid(std::string_view bytes) {

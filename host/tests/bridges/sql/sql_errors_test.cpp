@@ -41,7 +41,8 @@ TEST_F(SqlErrorsTest, DatabaseFailuresCarryTheExtendedCodeAndLeaveThePoolUsable)
        "error returned from database: (code: 2067) UNIQUE constraint failed: categories.name"},
       {"INSERT INTO tasks (project_id) VALUES (NULL)", Json::array(),
        "error returned from database: (code: 1299) NOT NULL constraint failed: tasks.project_id"},
-      {"SELEC 1", Json::array(), "error returned from database: (code: 1) near \"SELEC\": syntax error"},
+      {"SELEC 1", Json::array(),
+       "error returned from database: (code: 1) near \"SELEC\": syntax error"},
       {"SELECT missing_column FROM projects", Json::array(),
        "error returned from database: (code: 1) no such column: missing_column"},
   };
@@ -69,10 +70,17 @@ TEST_F(SqlErrorsTest, StatementsBeforeAnyLoadAreRefused) {
 
 TEST_F(SqlErrorsTest, RefusesUrlsOfAnotherKindOrThatLeaveTheApplicationFolder) {
   const std::vector<std::string> urls = {
-      "tarnwick.db",          "postgres:tarnwick.db", "SQLITE:tarnwick.db",
-      "sqlite:",              "sqlite:/tmp/x.db",     "sqlite://tmp/x.db",
-      "sqlite:../x.db",       "sqlite:a/../../x.db",  "sqlite:a/../x.db",
-      "sqlite::memory:",      std::string("sqlite:a.db\0b", 13),
+      "tarnwick.db",
+      "postgres:tarnwick.db",
+      "SQLITE:tarnwick.db",
+      "sqlite:",
+      "sqlite:/tmp/x.db",
+      "sqlite://tmp/x.db",
+      "sqlite:../x.db",
+      "sqlite:a/../../x.db",
+      "sqlite:a/../x.db",
+      "sqlite::memory:",
+      std::string("sqlite:a.db\0b", 13),
   };
   for (const auto& url : urls) {
     EXPECT_EQ(error_of(bridge_, "load", {{"db", url}}), "invalid connection url: " + url);
@@ -118,18 +126,24 @@ TEST_F(SqlErrorsTest, RefusesMalformedArguments) {
   const std::vector<ArgumentCase> cases = {
       {"load", Json::object(),
        "invalid args `db` for command `load`: command load missing required key db"},
-      {"load", {{"db", 5}},
+      {"load",
+       {{"db", 5}},
        "invalid args `db` for command `load`: invalid type: integer `5`, expected a string"},
-      {"select", {{"query", "SELECT 1"}},
+      {"select",
+       {{"query", "SELECT 1"}},
        "invalid args `db` for command `select`: command select missing required key db"},
-      {"execute", {{"db", kDb}},
+      {"execute",
+       {{"db", kDb}},
        "invalid args `query` for command `execute`: command execute missing required key query"},
-      {"execute", {{"db", kDb}, {"query", "SELECT 1"}, {"values", "x"}},
+      {"execute",
+       {{"db", kDb}, {"query", "SELECT 1"}, {"values", "x"}},
        "invalid args `values` for command `execute`: invalid type: string \"x\", expected a "
        "sequence"},
-      {"select", {{"db", kDb}, {"query", "SELECT ?"}, {"values", {{"a", 1}}}},
+      {"select",
+       {{"db", kDb}, {"query", "SELECT ?"}, {"values", {{"a", 1}}}},
        "invalid args `values` for command `select`: invalid type: map, expected a sequence"},
-      {"close", {{"db", nullptr}},
+      {"close",
+       {{"db", nullptr}},
        "invalid args `db` for command `close`: invalid type: null, expected a string"},
   };
   for (const auto& c : cases) {

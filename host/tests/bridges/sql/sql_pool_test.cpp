@@ -166,8 +166,8 @@ TEST_F(SqlPoolTest, TwoBridgesOnOneFileWriteInParallelWithoutFailing) {
   std::vector<std::future<shell::CommandResult>> pending;
   for (int n = 0; n < kEach; ++n) {
     for (auto [bridge, id] : {std::pair{&first, 1}, std::pair{&second, 2}}) {
-      pending.push_back(send(*bridge, "execute",
-                             statement("INSERT INTO t VALUES (?, ?)", Json::array({id, n}))));
+      pending.push_back(
+          send(*bridge, "execute", statement("INSERT INTO t VALUES (?, ?)", Json::array({id, n}))));
     }
   }
   for (auto& answer : pending) {

@@ -91,13 +91,15 @@ TEST_F(SqlValuesTest, RowKeysFollowTheColumnsOfTheSelect) {
 TEST_F(SqlValuesTest, ValuesComeBackByStoredType) {
   const Json rows = select(
       bridge_, "SELECT NULL AS n, 7 AS i, 2.5 AS r, 'caf\xC3\xA9' AS t, x'00ff10' AS b, x'' AS e");
-  EXPECT_EQ(rows.dump(), "[{\"n\":null,\"i\":7,\"r\":2.5,\"t\":\"caf\xC3\xA9\",\"b\":[0,255,16],"
-                         "\"e\":[]}]");
+  EXPECT_EQ(rows.dump(),
+            "[{\"n\":null,\"i\":7,\"r\":2.5,\"t\":\"caf\xC3\xA9\",\"b\":[0,255,16],"
+            "\"e\":[]}]");
 }
 
 TEST_F(SqlValuesTest, TextThatIsNotUtf8StillReachesThePage) {
   const Json rows = select(bridge_, "SELECT CAST(x'41ff42' AS TEXT) AS t");
-  EXPECT_EQ(rows.dump(), "[{\"t\":\"A\xEF\xBF\xBD" "B\"}]");
+  const std::string replacement = "\xEF\xBF\xBD";
+  EXPECT_EQ(rows.dump(), "[{\"t\":\"A" + replacement + "B\"}]");
 }
 
 TEST_F(SqlValuesTest, ExecuteAnswersRowsAffectedAndLastInsertId) {
@@ -111,7 +113,9 @@ TEST_F(SqlValuesTest, ExecuteAnswersRowsAffectedAndLastInsertId) {
 
 TEST_F(SqlValuesTest, RunsEveryStatementOfAQueryWithTheValuesInTurn) {
   const std::string query =
-      "CREATE TABLE IF NOT EXISTS u (a INTEGER); INSERT INTO u VALUES (?); INSERT INTO u VALUES (?);";
+      "CREATE TABLE IF NOT EXISTS u (a INTEGER); "
+      "INSERT INTO u VALUES (?); "
+      "INSERT INTO u VALUES (?);";
   EXPECT_EQ(execute(bridge_, query, Json::array({1, 2})), Json::array({2, 2}));
   // Again from the statement cache, where the table now exists.
   EXPECT_EQ(execute(bridge_, query, Json::array({3, 4})), Json::array({2, 4}));

@@ -19,10 +19,12 @@ TEST(Utf8TextTest, KeepsValidTextAndReplacesEachStrayByte) {
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB8", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB8"},
       {std::string("a\0b", 3), std::string("a\0b", 3)},
       {"\xFF", r},
-      {"a\xC0\xAF" "b", "a" + r + r + "b"},            // overlong "/"
-      {"\xED\xA0\x80", r + r + r},                      // a surrogate
-      {"\xF4\x90\x80\x80", r + r + r + r},              // above U+10FFFF
-      {"x\xE2\x82", "x" + r + r},                       // cut short
+      {"a\xC0\xAF"
+       "b",
+       "a" + r + r + "b"},                  // overlong "/"
+      {"\xED\xA0\x80", r + r + r},          // a surrogate
+      {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
+      {"x\xE2\x82", "x" + r + r},           // cut short
       {"\xE2\x82\xAC\x80", "\xE2\x82\xAC" + r},
   };
   for (const auto& c : cases) {

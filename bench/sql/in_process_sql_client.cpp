@@ -1,0 +1,26 @@
+#include "sql/in_process_sql_client.h"
+
+#include <future>
+#include <memory>
+#include <utility>
+
+namespace tarnwick::bench {
+
+InProcessSqlClient::InProcessSqlClient(std::filesystem::path app_folder)
+    : bridge_(std::move(app_folder)) {}
+
+shell::CommandResult InProcessSqlClient::call(std::string name, shell::Json args) {
+  auto answer = std::make_shared<std::promise<shell::CommandResult>>();
+  auto answered = answer->get_future();
+  shell::CommandRequest request;
+  request.name = std::move(name);
+  request.args = std::move(args);
+  request.responder =
+      shell::Responder([answer](shell::CommandResult result) { answer->set_value(std::move(result)); });
+  if (!bridge_.handle(request)) {
+    return shell::CommandResult::failure("the SQL bridge has no command " + request.name);
+  }
+  return answered.get();
+}
+
+}  // namespace tarnwick::bench
