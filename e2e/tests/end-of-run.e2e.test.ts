@@ -27,14 +27,7 @@ describe("the end of the run", () => {
     expect(existsSync(log)).toBe(true);
 
     await app.driver.close();
-    try {
-      await waitFor("the database to be closed", async () => (existsSync(log) ? undefined : true), 15_000);
-    } catch (e) {
-      const { execSync } = await import("node:child_process");
-      console.log("DEBUG", execSync("pgrep -a -f 'tarnwick-e2e-host|WebKitWebDriver' || true").toString());
-      console.log("DEBUG", execSync("for p in $(pgrep -f tarnwick-e2e-host); do gdb -p $p -batch -ex 'thread apply all bt 8' 2>/dev/null | grep -E '^#|^Thread' | head -80; done").toString());
-      throw e;
-    }
+    await waitFor("the database to be closed", async () => (existsSync(log) ? undefined : true), 15_000);
     expect(await app.dbQuery("SELECT name FROM sqlite_master WHERE name = 'kept'")).toEqual([
       { name: "kept" },
     ]);

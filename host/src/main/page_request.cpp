@@ -2,38 +2,13 @@
 
 #include "main/page_assets.h"
 #include "main/utf8_lossy.h"
+#include "shell/percent_decoding.h"
 
 namespace tarnwick::host {
 
 namespace {
 
 constexpr std::string_view kPageKey = "/index.html";
-
-int hex_value(char digit) {
-  if (digit >= '0' && digit <= '9') return digit - '0';
-  if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-  if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-  return -1;
-}
-
-// "%" with two hex digits becomes that byte; any other "%" stays as it is.
-std::string percent_decode(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      int high = hex_value(text[i + 1]);
-      int low = hex_value(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        bytes += static_cast<char>(high * 16 + low);
-        i += 2;
-        continue;
-      }
-    }
-    bytes += text[i];
-  }
-  return bytes;
-}
 
 // Components split at "/" and "\" and joined with "/" behind a leading "/".
 // "." and ".." stay: only table keys are ever answered, so they reach nothing.
@@ -49,7 +24,7 @@ std::string key_for(std::string_view relative_path) {
 std::optional<PageResponse> resolve_page_request(const PageAssets& assets,
                                                  std::string_view request_path) {
   if (request_path.ends_with('/')) request_path.remove_suffix(1);
-  std::string decoded = utf8_lossy(percent_decode(request_path));
+  std::string decoded = utf8_lossy(shell::percent_decode(request_path));
   std::string_view path = decoded;
   if (path.starts_with('/')) path.remove_prefix(1);
 

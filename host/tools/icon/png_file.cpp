@@ -21,12 +21,12 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 // C++ exception must not cross its C frames, so the callback only records
 // the message and longjmps back to write_rows.
 struct WriteState {
-  std::string error;
+  char error[256] = "";
 };
 
 void on_png_error(png_structp png, png_const_charp message) {
   auto* state = static_cast<WriteState*>(png_get_error_ptr(png));
-  state->error = message;
+  std::snprintf(state->error, sizeof state->error, "%s", message);
   png_longjmp(png, 1);
 }
 
@@ -72,7 +72,7 @@ void write_png(const std::filesystem::path& file, std::span<const std::uint8_t> 
   bool written = write_rows(out.get(), rows.data(), width, height, &state);
   if (!written || std::fflush(out.get()) != 0) {
     throw std::runtime_error("cannot write " + file.string() +
-                             (state.error.empty() ? "" : ": " + state.error));
+                             (state.error[0] == '\0' ? "" : ": " + std::string(state.error)));
   }
 }
 

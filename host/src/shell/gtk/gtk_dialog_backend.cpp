@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
+#include <functional>
 #include <future>
-#include <iostream>
 #include <map>
 #include <mutex>
+#include <string>
+#include <vector>
 
-#include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_thread.h"
 
 namespace tarnwick::shell::gtk {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <variant>
 
 #include "bridges/dialog/dialog_page_script.h"

@@ -1,0 +1,220 @@
+// Steps the flow and look tests share: seeding rows through the page's own SQL
+// bridge, moving between screens, filling fields and reading what the web view
+// computed.
+import { writeFile } from "node:fs/promises";
+import { crc32, deflateSync } from "node:zlib";
+import { By, until, type WebDriver, type WebElement } from "selenium-webdriver";
+import { kDatabase, type App } from "../../support/app";
+import { waitFor } from "../../support/processes";
+
+export const kWaitMs = 10_000;
+
+// The library runs the schema step when it mounts; nothing can be seeded
+// before its tables and default categories are there.
+export async function waitForSchema(app: App): Promise<void> {
+  await waitFor(
+    "the schema step of the library",
+    async () => {
+      const rows = await app.dbQuery("SELECT COUNT(*) AS count FROM categories");
+      return Number(rows[0]?.count) >= 8 ? true : undefined;
+    },
+    kWaitMs,
+  );
+}
+
+// One statement through the page bridge, on the page's own database handle;
+// the id of the row it inserted.
+export async function execute(app: App, query: string, values: unknown[] = []): Promise<number> {
+  const loaded = await app.invoke("plugin:sql|load", { db: kDatabase });
+  if ("err" in loaded) throw new Error(String(loaded.err));
+  const answer = await app.invoke("plugin:sql|execute", { db: kDatabase, query, values });
+  if ("err" in answer) throw new Error(String(answer.err));
+  const [, lastInsertId] = answer.ok as [number, number];
+  return lastInsertId;
+}
+
+export interface SeedProject {
+  name: string;
+  category?: string;
+  status?: string;
+  description?: string;
+  progress?: number;
+}
+
+export async function seedProject(app: App, project: SeedProject): Promise<number> {
+  return execute(
+    app,
+    "INSERT INTO projects (name,description,category,status,priority,progress,cover_image_path) VALUES (?,?,?,?,?,?,?)",
+    [
+      project.name,
+      project.description ?? "",
+      project.category ?? "Apps / Tools",
+      project.status ?? "Idea",
+      "Normal",
+      project.progress ?? 0,
+      "",
+    ],
+  );
+}
+
+// Polls the database until the query answers rows that satisfy the check;
+// the last rows read.
+export async function waitForRows(
+  app: App,
+  what: string,
+  query: string,
+  values: unknown[],
+  satisfied: (rows: Record<string, unknown>[]) => boolean,
+): Promise<Record<string, unknown>[]> {
+  return waitFor(
+    what,
+    async () => {
+      const rows = await app.dbQuery(query, values);
+      return satisfied(rows) ? rows : undefined;
+    },
+    kWaitMs,
+  );
+}
+
+// Changes the route the way a router link does: no page load, the screen of
+// the new route mounts afresh.
+export async function goTo(driver: WebDriver, route: string): Promise<void> {
+  await driver.executeScript("window.location.hash = arguments[0];", `#${route}`);
+  await driver.wait(
+    async () => (await driver.executeScript("return window.location.hash;")) === `#${route}`,
+    kWaitMs,
+    `the route ${route}`,
+  );
+}
+
+export async function find(driver: WebDriver, css: string): Promise<WebElement> {
+  return driver.wait(until.elementLocated(By.css(css)), kWaitMs, `an element ${css}`);
+}
+
+// A button found by the text it shows.
+export async function button(driver: WebDriver, text: string, within = ""): Promise<WebElement> {
+  const css = `${within} button`.trim();
+  return driver.wait(
+    async () => {
+      for (const candidate of await driver.findElements(By.css(css))) {
+        if ((await candidate.getText()).trim() === text) return candidate;
+      }
+      return null;
+    },
+    kWaitMs,
+    `a button "${text}"`,
+  );
+}
+
+export async function waitForText(driver: WebDriver, element: WebElement, text: string): Promise<void> {
+  await driver.wait(until.elementTextIs(element, text), kWaitMs, `the text "${text}"`);
+}
+
+export async function typeInto(element: WebElement, text: string): Promise<void> {
+  await element.clear();
+  await element.sendKeys(text);
+}
+
+export async function chooseOption(select: WebElement, value: string): Promise<void> {
+  await select.findElement(By.css(`option[value="${value}"]`)).click();
+}
+
+// The page's confirm() is the dialog bridge's question; wrapping it records
+// each question with the answer it settled on, so a test can tell when a "no"
+// has been dealt with.
+export async function recordQuestions(driver: WebDriver): Promise<void> {
+  await driver.executeScript(`
+    const ask = window.confirm;
+    window.__askedQuestions = [];
+    window.confirm = (message) => {
+      const answer = Promise.resolve(ask(message));
+      answer.then((value) => window.__askedQuestions.push({ message, answer: value }));
+      return answer;
+    };`);
+}
+
+export interface AskedQuestion {
+  message: string;
+  answer: unknown;
+}
+
+export async function waitForQuestions(driver: WebDriver, count: number): Promise<AskedQuestion[]> {
+  return driver.wait(
+    async () => {
+      const asked = (await driver.executeScript("return window.__askedQuestions;")) as AskedQuestion[];
+      return asked.length >= count ? asked : null;
+    },
+    kWaitMs,
+    `${count} answered questions`,
+  );
+}
+
+// Computed values, as the style sheet and the web view resolved them.
+export async function computedStyle(
+  driver: WebDriver,
+  element: WebElement,
+  properties: string[],
+): Promise<Record<string, string>> {
+  return driver.executeScript(
+    `const [element, properties] = arguments;
+     const style = getComputedStyle(element);
+     return Object.fromEntries(properties.map((name) => [name, style.getPropertyValue(name)]));`,
+    element,
+    properties,
+  );
+}
+
+// The number of column tracks the grid resolved to.
+export async function gridColumns(driver: WebDriver, element: WebElement): Promise<number> {
+  const { "grid-template-columns": columns } = await computedStyle(driver, element, ["grid-template-columns"]);
+  if (columns === undefined || columns === "none") return 0;
+  return columns.trim().split(/\s+/).length;
+}
+
+// A real PNG of one colour, written by hand so the test needs no image tool.
+export async function writePng(
+  file: string,
+  width: number,
+  height: number,
+  rgb: [number, number, number],
+): Promise<void> {
+  const chunk = (type: string, data: Buffer) => {
+    const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const check = Buffer.alloc(4);
+    check.writeUInt32BE(crc32(body));
+    return Buffer.concat([length, body, check]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header.writeUInt8(8, 8); // bits per sample
+  header.writeUInt8(2, 9); // truecolour
+  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(width * 3)]);
+  for (let x = 0; x < width; x++) row.set(rgb, 1 + x * 3);
+  const pixels = Buffer.concat(Array.from({ length: height }, () => row));
+  await writeFile(
+    file,
+    Buffer.concat([
+      Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+      chunk("IHDR", header),
+      chunk("IDAT", deflateSync(pixels)),
+      chunk("IEND", Buffer.alloc(0)),
+    ]),
+  );
+}
+
+// The width the picture decoded to, once it has loaded; 0 for a broken one.
+export async function loadedWidth(driver: WebDriver, image: WebElement): Promise<number> {
+  const loaded = await driver.wait(
+    async () =>
+      (await driver.executeScript(
+        "const image = arguments[0]; return image.complete ? { width: image.naturalWidth } : null;",
+        image,
+      )) as { width: number } | null,
+    kWaitMs,
+    "the picture to load",
+  );
+  return loaded.width;
+}
