@@ -92,7 +92,10 @@ const request = {
 };
 const call = () => ipc.postMessage(JSON.stringify(request)).then((reply) => JSON.parse(reply).ok);
 addEventListener("load", () => requestAnimationFrame(async () => {
-  report({ event: "first_frame", epoch_ms: performance.timeOrigin + performance.now() });
+  const firstFrame = performance.timeOrigin + performance.now();
+  // Kept for a WebDriver client, which attaches after the fact.
+  window.__FLOOR_FIRST_FRAME_EPOCH_MS__ = firstFrame;
+  report({ event: "first_frame", epoch_ms: firstFrame });
   if (kRoundTrips > 0) {
     const { first, meansMs } =
       await timeRoundTrips(call, { warmup: kWarmup, rounds: kRounds, count: kRoundTrips });
@@ -117,9 +120,9 @@ gboolean on_ipc_message(WebKitUserContentManager*, JSCValue* value,
   return TRUE;
 }
 
-void on_report_message(WebKitUserContentManager*, JSCValue* value, gpointer data) {
+void on_report_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   const auto* floor = static_cast<const Floor*>(data);
-  char* text = jsc_value_to_string(value);
+  char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
   std::fprintf(stdout, "%s\n", text);
   std::fflush(stdout);
   const bool finished = std::strstr(text, R"("event":"round_trips")") != nullptr;
@@ -159,7 +162,7 @@ int run(int argc, char** argv) {
   ObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   webkit_user_content_manager_register_script_message_handler_with_reply(content.get(), "ipc",
                                                                          nullptr);
-  webkit_user_content_manager_register_script_message_handler(content.get(), "report", nullptr);
+  webkit_user_content_manager_register_script_message_handler(content.get(), "report");
   g_signal_connect(content.get(), "script-message-with-reply-received::ipc",
                    G_CALLBACK(on_ipc_message), nullptr);
   g_signal_connect(content.get(), "script-message-received::report",

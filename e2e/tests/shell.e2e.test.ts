@@ -202,6 +202,11 @@ describe("the window shell", () => {
       expect(await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" })).toEqual({
         err: "Command plugin:sql|load not allowed by ACL",
       });
+      // The host's own command is refused too: only the embedded page may
+      // start the file manager.
+      expect(await app.invoke("reveal_path", { path: "/tmp" })).toEqual({
+        err: "Command reveal_path not allowed by ACL",
+      });
     } finally {
       await app.driver.get("tarnwick://localhost/index.html");
       server.close();

@@ -91,23 +91,41 @@ export async function find(driver: WebDriver, css: string): Promise<WebElement> 
   return driver.wait(until.elementLocated(By.css(css)), kWaitMs, `an element ${css}`);
 }
 
-// A button found by the text it shows.
-export async function button(driver: WebDriver, text: string, within = ""): Promise<WebElement> {
-  const css = `${within} button`.trim();
+// What an element holds as text, trimmed. WebDriver's own visible text leaves
+// out the text of some grid containers (the library thumbnail's initials), so
+// the tests read the DOM's.
+export async function textOf(element: WebElement): Promise<string> {
+  return (await element.getAttribute("textContent")).trim();
+}
+
+// The first element under the selector whose text is the given one.
+export async function findByText(driver: WebDriver, css: string, text: string): Promise<WebElement> {
   return driver.wait(
     async () => {
       for (const candidate of await driver.findElements(By.css(css))) {
-        if ((await candidate.getText()).trim() === text) return candidate;
+        if ((await textOf(candidate)) === text) return candidate;
       }
       return null;
     },
     kWaitMs,
-    `a button "${text}"`,
+    `${css} with the text "${text}"`,
   );
 }
 
+export async function button(driver: WebDriver, text: string, within = ""): Promise<WebElement> {
+  return findByText(driver, `${within} button`.trim(), text);
+}
+
 export async function waitForText(driver: WebDriver, element: WebElement, text: string): Promise<void> {
-  await driver.wait(until.elementTextIs(element, text), kWaitMs, `the text "${text}"`);
+  await driver.wait(async () => (await textOf(element)) === text, kWaitMs, `the text "${text}"`);
+}
+
+// Fresh screens at the route, as after the web view's reload key: every screen
+// loads what it shows again, including rows seeded since it last loaded.
+export async function openFresh(driver: WebDriver, route: string): Promise<void> {
+  await goTo(driver, route);
+  await driver.navigate().refresh();
+  await find(driver, ".topbar");
 }
 
 export async function typeInto(element: WebElement, text: string): Promise<void> {

@@ -4,7 +4,7 @@
 import { By } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type App } from "../../support/app";
-import { button, find, typeInto, waitForRows, waitForSchema, waitForText } from "./flowSupport";
+import { button, find, textOf, typeInto, waitForRows, waitForSchema, waitForText } from "./flowSupport";
 
 describe("the project library", () => {
   let app: App;
@@ -33,12 +33,12 @@ describe("the project library", () => {
     const card = await find(driver, ".tarn-category .tarn-card");
     expect(await driver.findElements(By.css(".modal-backdrop"))).toHaveLength(0);
     const group = await card.findElement(By.xpath("ancestor::section[contains(@class, 'tarn-category')]"));
-    expect(await group.findElement(By.css(".tarn-category-heading h2")).getText()).toBe("Apps / Tools");
-    expect(await group.findElement(By.css(".tarn-category-heading small")).getText()).toBe("1 projects");
-    expect(await card.findElement(By.css("h3")).getText()).toBe("Guitar Pedal Build");
-    expect(await card.findElement(By.css(".tarn-thumb")).getText()).toBe("GP");
-    expect(await card.findElement(By.css(".tarn-status")).getText()).toBe("Idea");
-    expect(await driver.findElement(By.css(".tarn-hero p:not(.eyebrow)")).getText()).toBe(
+    expect(await textOf(group.findElement(By.css(".tarn-category-heading h2")))).toBe("Apps / Tools");
+    expect(await textOf(group.findElement(By.css(".tarn-category-heading small")))).toBe("1 projects");
+    expect(await textOf(card.findElement(By.css("h3")))).toBe("Guitar Pedal Build");
+    expect(await textOf(card.findElement(By.css(".tarn-thumb")))).toBe("GP");
+    expect(await textOf(card.findElement(By.css(".tarn-status")))).toBe("Idea");
+    expect(await textOf(driver.findElement(By.css(".tarn-hero p:not(.eyebrow)")))).toBe(
       "1 projects across 1 categories",
     );
 
@@ -53,6 +53,6 @@ describe("the project library", () => {
       cover_image_path: "",
     });
     expect(row!.updated_at).toMatch(/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/);
-    expect(await card.findElement(By.css("footer span")).getText()).toBe(String(row!.updated_at));
+    expect(await textOf(card.findElement(By.css("footer span")))).toBe(String(row!.updated_at));
   });
 });

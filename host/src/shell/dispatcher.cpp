@@ -76,7 +76,12 @@ bool Dispatcher::dispatch(IncomingCall call, Responder responder) {
   }
 
   // The application declares no access rules for its own commands, so they
-  // go to the host's handler whatever the test answered.
+  // go to the host's handler whatever the test answered; but only the
+  // embedded page may start anything on this machine.
+  if (!call.local_origin) {
+    responder.reject(not_allowed_text(key));
+    return true;
+  }
   request.name = std::string(key);
   if (!handler_ || !handler_(request)) responder.reject(command_not_found_text(key));
   return true;

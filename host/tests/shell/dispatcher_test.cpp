@@ -90,7 +90,9 @@ TEST_F(DispatcherTest, DecidesEveryKindOfKey) {
       {"plugin:sql|select", "other", true, false, "Command plugin:sql|select not allowed by ACL"},
       {"plugin:sql|select", "main", false, false, "Command plugin:sql|select not allowed by ACL"},
       {"reveal", "main", true, false, "Command reveal not found"},
-      {"reveal_path", "other", false, true, ""},
+      {"reveal_path", "other", true, true, ""},
+      {"reveal_path", "main", false, false, "Command reveal_path not allowed by ACL"},
+      {"reveal", "main", false, false, "Command reveal not allowed by ACL"},
       {"plugin:sql", "main", true, false, "Command plugin:sql not allowed by ACL"},
   };
   for (const auto& c : cases) {
