@@ -1,9 +1,6 @@
 #include "bridges/sql/row_reading.h"
 
 #include <cstdint>
-#include <string_view>
-
-#include "bridges/sql/utf8_text.h"
 
 namespace tarnwick::bridges::sql {
 
@@ -18,7 +15,7 @@ shell::Json column_value(sqlite3_stmt* statement, int column) {
     case SQLITE_TEXT: {
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
       const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
-      return utf8_text(std::string_view(text, size));
+      return text == nullptr ? std::string() : std::string(text, size);
     }
     case SQLITE_BLOB: {
       const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, column));
@@ -41,7 +38,7 @@ std::vector<std::string> column_names(sqlite3_stmt* statement) {
   names.reserve(static_cast<std::size_t>(count));
   for (int column = 0; column < count; ++column) {
     const char* name = sqlite3_column_name(statement, column);
-    names.push_back(name == nullptr ? std::string() : utf8_text(name));
+    names.emplace_back(name == nullptr ? "" : name);
   }
   return names;
 }

@@ -96,12 +96,6 @@ TEST_F(SqlValuesTest, ValuesComeBackByStoredType) {
             "\"e\":[]}]");
 }
 
-TEST_F(SqlValuesTest, TextThatIsNotUtf8StillReachesThePage) {
-  const Json rows = select(bridge_, "SELECT CAST(x'41ff42' AS TEXT) AS t");
-  const std::string replacement = "\xEF\xBF\xBD";
-  EXPECT_EQ(rows.dump(), "[{\"t\":\"A" + replacement + "B\"}]");
-}
-
 TEST_F(SqlValuesTest, ExecuteAnswersRowsAffectedAndLastInsertId) {
   EXPECT_EQ(execute(bridge_, "INSERT INTO t (i) VALUES (1), (2), (3)"), Json::array({3, 3}));
   EXPECT_EQ(execute(bridge_, "UPDATE t SET i = i + 1 WHERE i > ?", Json::array({1})),
