@@ -38,6 +38,7 @@ constexpr const char* kAutomationName = "tarnwick-floor";
 constexpr const char* kReply = R"({"ok":[{"1":1}]})";
 constexpr int kRounds = 5;
 constexpr int kWarmupCalls = 200;
+constexpr int kSettleMs = 1500;
 
 struct Options {
   int round_trips = 0;
@@ -82,6 +83,7 @@ std::string page_html(const Options& options) {
   html.append("\nconst kRoundTrips = ").append(std::to_string(options.round_trips));
   html.append(";\nconst kRounds = ").append(std::to_string(kRounds));
   html.append(";\nconst kWarmup = ").append(std::to_string(kWarmupCalls));
+  html.append(";\nconst kSettleMs = ").append(std::to_string(kSettleMs));
   html.append(R"(;
 const ipc = window.webkit.messageHandlers.ipc;
 const report = (event) => window.webkit.messageHandlers.report.postMessage(JSON.stringify(event));
@@ -97,6 +99,8 @@ addEventListener("load", () => requestAnimationFrame(async () => {
   window.__FLOOR_FIRST_FRAME_EPOCH_MS__ = firstFrame;
   report({ event: "first_frame", epoch_ms: firstFrame });
   if (kRoundTrips > 0) {
+    // As the driver does in Tarnwick's page: start-up's own work is done first.
+    await new Promise((settled) => setTimeout(settled, kSettleMs));
     const { first, meansMs } =
       await timeRoundTrips(call, { warmup: kWarmup, rounds: kRounds, count: kRoundTrips });
     report({ event: "round_trips", first, means_ms: meansMs });

@@ -42,21 +42,20 @@ void DirectDatabase::run(std::string_view sql) {
   if (sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) fail();
 }
 
-sqlite3_stmt* DirectDatabase::prepared(bridges::sql::StatementHandle& slot,
-                                       std::string_view sql) {
-  if (!slot) {
-    sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()),
-                           SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
-      fail();
-    }
-    slot.reset(raw);
+sqlite3_stmt* DirectDatabase::prepared(std::string_view sql) {
+  if (auto found = statements_.find(sql); found != statements_.end()) return found->second.get();
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v3(db_.get(), sql.data(), static_cast<int>(sql.size()),
+                         SQLITE_PREPARE_PERSISTENT, &raw, nullptr) != SQLITE_OK) {
+    fail();
   }
-  return slot.get();
+  bridges::sql::StatementHandle statement(raw);
+  statements_.emplace(std::string(sql), std::move(statement));
+  return raw;
 }
 
 void DirectDatabase::insert_project(const ProjectRow& row) {
-  sqlite3_stmt* statement = prepared(insert_, kInsertProject);
+  sqlite3_stmt* statement = prepared(kInsertProject);
   ResetAtEnd reset(statement);
   const auto bind_text = [&](int index, const std::string& text) {
     if (sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC,
@@ -74,8 +73,8 @@ void DirectDatabase::insert_project(const ProjectRow& row) {
   if (sqlite3_step(statement) != SQLITE_DONE) fail();
 }
 
-std::size_t DirectDatabase::select_projects(std::vector<Cell>& cells) {
-  sqlite3_stmt* statement = prepared(select_, kSelectProjects);
+std::size_t DirectDatabase::select_rows(std::string_view sql, std::vector<Cell>& cells) {
+  sqlite3_stmt* statement = prepared(sql);
   ResetAtEnd reset(statement);
   const int columns = sqlite3_column_count(statement);
   std::size_t rows = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,20 +38,21 @@ class DirectDatabase {
   // kInsertProject with row's values, committed on its own. Throws.
   void insert_project(const ProjectRow& row);
 
-  // kSelectProjects: every value of every row into cells (row after row).
-  // Answers the number of rows. Throws.
-  std::size_t select_projects(std::vector<Cell>& cells);
+  // Runs sql (no parameters) and reads every value of every row into cells,
+  // row after row. Answers the number of rows. Throws.
+  std::size_t select_rows(std::string_view sql, std::vector<Cell>& cells);
 
   // Fills the projects table with count sample projects in one transaction.
   void seed_projects(int count);
 
  private:
-  sqlite3_stmt* prepared(bridges::sql::StatementHandle& slot, std::string_view sql);
+  // The statement for sql, prepared on first use.
+  sqlite3_stmt* prepared(std::string_view sql);
   [[noreturn]] void fail() const;
 
   bridges::sql::DatabaseHandle db_;
-  bridges::sql::StatementHandle insert_;  // after db_: finalized before it closes
-  bridges::sql::StatementHandle select_;
+  // After db_: finalized before it closes.
+  std::map<std::string, bridges::sql::StatementHandle, std::less<>> statements_;
 };
 
 }  // namespace tarnwick::bench

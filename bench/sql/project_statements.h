@@ -23,6 +23,10 @@ inline constexpr std::string_view kInsertProject =
 inline constexpr std::string_view kSelectProjects =
     "SELECT * FROM projects ORDER BY updated_at DESC";
 
+// Not the library's: the least a statement can cost, so that what each way
+// adds per call shows on its own.
+inline constexpr std::string_view kSelectOne = "SELECT 1";
+
 inline constexpr int kSeededProjects = 50;
 
 // The database as the page names it, and the file it lies in.

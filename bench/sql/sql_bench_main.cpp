@@ -1,7 +1,8 @@
-// tarnwick_sql_bench: the library's INSERT of a project and its read of 50
-// projects, three ways: on the SQLite C API (the baseline), through the SQL
-// bridge in this process, and through tarnwick-bridge-cli over its JSON
-// lines. Wall-clock time per statement; bench/run turns them into ratios.
+// tarnwick_sql_bench: the library's INSERT of a project, its read of 50
+// projects, and `SELECT 1` (what a call costs beyond the statement), each
+// three ways: on the SQLite C API (the baseline), through the SQL bridge in
+// this process, and through tarnwick-bridge-cli over its JSON lines.
+// Wall-clock time per statement; bench/run turns them into ratios.
 #include <benchmark/benchmark.h>
 
 #include <csignal>
@@ -19,66 +20,67 @@
 namespace tarnwick::bench {
 namespace {
 
-// Every answer the benchmarks send starts so on success (they all use id 1).
+// Every answer the benchmarks ask for starts so on success (they all use id 1).
 constexpr std::string_view kAnswerOk = R"({"id":1,"ok":)";
 
-enum class Statement { kInsertProject, kSelectProjects };
+struct Case {
+  const char* name;
+  bool inserts;            // kInsertProject with a sample project, else a select
+  std::string_view query;  // for a select
+  int seeded_projects;
+  std::size_t expected_rows;  // for a select
+};
 
-int seeded_for(Statement statement) {
-  return statement == Statement::kSelectProjects ? kSeededProjects : 0;
-}
+constexpr Case kCases[] = {
+    {"insert_project", true, kInsertProject, 0, 0},
+    {"select_50_projects", false, kSelectProjects, kSeededProjects, kSeededProjects},
+    {"select_one", false, kSelectOne, 0, 1},
+};
 
-shell::Json statement_args(Statement statement) {
-  if (statement == Statement::kInsertProject) {
-    return {{"db", kDatabaseUrl},
-            {"query", kInsertProject},
-            {"values", insert_values(sample_project(1))}};
-  }
-  return {{"db", kDatabaseUrl}, {"query", kSelectProjects}, {"values", shell::Json::array()}};
-}
+std::string command_of(const Case& c) { return c.inserts ? "execute" : "select"; }
 
-std::string command_of(Statement statement) {
-  return statement == Statement::kInsertProject ? "execute" : "select";
+shell::Json args_of(const Case& c) {
+  return {{"db", kDatabaseUrl},
+          {"query", c.query},
+          {"values", c.inserts ? insert_values(sample_project(1)) : shell::Json::array()}};
 }
 
 std::string request_line(std::string_view command, shell::Json args) {
-  shell::Json request = {{"id", 1}, {"cmd", "plugin:sql|" + std::string(command)},
-                         {"args", std::move(args)}};
+  shell::Json request = {
+      {"id", 1}, {"cmd", "plugin:sql|" + std::string(command)}, {"args", std::move(args)}};
   return request.dump();
 }
 
-// A select must see the seeded rows, or the three ways did not do the same work.
-void expect_rows(std::size_t rows) {
-  if (rows != static_cast<std::size_t>(kSeededProjects)) {
-    throw std::runtime_error("the select answered " + std::to_string(rows) + " rows, not " +
-                             std::to_string(kSeededProjects));
+// The three ways must do the same work: a select sees every seeded row.
+void expect_rows(const Case& c, std::size_t rows) {
+  if (rows != c.expected_rows) {
+    throw std::runtime_error(std::string(c.query) + " answered " + std::to_string(rows) +
+                             " rows, not " + std::to_string(c.expected_rows));
   }
 }
 
-void on_c_api(benchmark::State& state, Statement statement) {
-  BenchDatabase database(seeded_for(statement));
+void on_c_api(benchmark::State& state, const Case& c) {
+  BenchDatabase database(c.seeded_projects);
   DirectDatabase db(database.file());
-  if (statement == Statement::kInsertProject) {
+  if (c.inserts) {
     const ProjectRow row = sample_project(1);
     for (auto _ : state) db.insert_project(row);
   } else {
     std::vector<Cell> cells;
-    expect_rows(db.select_projects(cells));
-    for (auto _ : state) {
-      benchmark::DoNotOptimize(db.select_projects(cells));
-    }
+    expect_rows(c, db.select_rows(c.query, cells));
+    for (auto _ : state) benchmark::DoNotOptimize(db.select_rows(c.query, cells));
   }
 }
 
-void through_bridge(benchmark::State& state, Statement statement) {
-  BenchDatabase database(seeded_for(statement));
+void through_bridge(benchmark::State& state, const Case& c) {
+  BenchDatabase database(c.seeded_projects);
   InProcessSqlClient client(database.app_folder());
   if (auto loaded = client.call("load", {{"db", kDatabaseUrl}}); !loaded.ok) {
     throw std::runtime_error(loaded.error);
   }
-  const std::string command = command_of(statement);
-  const shell::Json args = statement_args(statement);
-  if (statement == Statement::kSelectProjects) expect_rows(client.call(command, args).value.size());
+  const std::string command = command_of(c);
+  const shell::Json args = args_of(c);
+  if (!c.inserts) expect_rows(c, client.call(command, args).value.size());
   for (auto _ : state) {
     shell::CommandResult result = client.call(command, args);
     if (!result.ok) throw std::runtime_error(result.error);
@@ -86,55 +88,44 @@ void through_bridge(benchmark::State& state, Statement statement) {
   }
 }
 
-void through_bridge_cli(benchmark::State& state, Statement statement) {
+void through_bridge_cli(benchmark::State& state, const Case& c) {
   const auto program = bridge_cli_program();
   if (program.empty() || !std::filesystem::exists(program)) {
     throw std::runtime_error("tarnwick-bridge-cli not found at '" + program.string() +
                              "' (set TARNWICK_BRIDGE_CLI)");
   }
-  BenchDatabase database(seeded_for(statement));
+  BenchDatabase database(c.seeded_projects);
   BridgeCliProcess cli(program, database.data_home());
   const auto check = [](std::string_view answer) {
     if (!answer.starts_with(kAnswerOk)) throw std::runtime_error(std::string(answer));
   };
   check(cli.exchange(request_line("load", {{"db", kDatabaseUrl}})));
-  const std::string line = request_line(command_of(statement), statement_args(statement));
-  if (statement == Statement::kSelectProjects) {
-    const auto answer = shell::Json::parse(cli.exchange(line));
-    expect_rows(answer.at("ok").size());
-  }
+  const std::string line = request_line(command_of(c), args_of(c));
+  if (!c.inserts) expect_rows(c, shell::Json::parse(cli.exchange(line)).at("ok").size());
   for (auto _ : state) check(cli.exchange(line));
 }
 
 // An exception leaves the measuring loop early; the run then reports the
 // benchmark as failed with its message instead of a time.
-template <void (*Way)(benchmark::State&, Statement)>
-void reported(benchmark::State& state, Statement statement) {
+template <void (*Way)(benchmark::State&, const Case&)>
+void reported(benchmark::State& state, const Case& c) {
   try {
-    Way(state, statement);
+    Way(state, c);
   } catch (const std::exception& error) {
     state.SkipWithError(error.what());
   }
 }
 
 void register_all() {
-  struct Case {
-    const char* name;
-    Statement statement;
-  };
-  constexpr Case kCases[] = {{"insert_project", Statement::kInsertProject},
-                             {"select_50_projects", Statement::kSelectProjects}};
   for (const Case& c : kCases) {
     const std::string name = c.name;
-    // The other threads and the other process do the work: only wall-clock
-    // time compares the three ways.
-    benchmark::RegisterBenchmark((name + "/sqlite_c_api").c_str(), reported<on_c_api>, c.statement)
+    // Other threads and another process do the work: only wall-clock time
+    // compares the three ways.
+    benchmark::RegisterBenchmark((name + "/sqlite_c_api").c_str(), reported<on_c_api>, c)
         ->UseRealTime();
-    benchmark::RegisterBenchmark((name + "/sql_bridge").c_str(), reported<through_bridge>,
-                                 c.statement)
+    benchmark::RegisterBenchmark((name + "/sql_bridge").c_str(), reported<through_bridge>, c)
         ->UseRealTime();
-    benchmark::RegisterBenchmark((name + "/bridge_cli").c_str(), reported<through_bridge_cli>,
-                                 c.statement)
+    benchmark::RegisterBenchmark((name + "/bridge_cli").c_str(), reported<through_bridge_cli>, c)
         ->UseRealTime();
   }
 }

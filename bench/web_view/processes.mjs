@@ -3,7 +3,7 @@
 // that group only, which also ends what it started (web processes, a bus).
 import { spawn } from "node:child_process";
 import { once } from "node:events";
-import { readFileSync, readdirSync, readlinkSync } from "node:fs";
+import { readFileSync, readdirSync, readlinkSync, realpathSync } from "node:fs";
 import net from "node:net";
 
 const running = new Set();
@@ -104,11 +104,12 @@ function descends(pid, ancestor) {
 
 // The pid of the process running binary among the descendants of ancestor.
 export function findDescendant(ancestor, binary) {
+  const wanted = realpathSync(binary);
   for (const entry of readdirSync("/proc")) {
     if (!/^\d+$/.test(entry)) continue;
     const pid = Number(entry);
     try {
-      if (readlinkSync(`/proc/${pid}/exe`) === binary && descends(pid, ancestor)) return pid;
+      if (readlinkSync(`/proc/${pid}/exe`) === wanted && descends(pid, ancestor)) return pid;
     } catch {
       // Gone, or not ours to look at.
     }

@@ -33,8 +33,10 @@ import { startSession } from "./sessions.mjs";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const kRoundTripLoop = readFileSync(path.join(here, "round_trip_loop.js"), "utf8");
 
-const kRounds = 5;
+// Per start: warm-up calls, then rounds of --calls calls (as many as the
+// floor, when it times itself, runs).
 const kWarmupCalls = 200;
+const kRounds = 5;
 const kPageSettleMs = 1_500;
 const kStartTimeoutMs = 60_000;
 // The floor's request: the bytes Tarnwick's bridge posts for the same call.
@@ -90,11 +92,11 @@ async function withSession(display, program, use) {
 }
 
 // Mean milliseconds per call of each round, after checking the first answer.
-async function timeInPage(driver, callSource, calls) {
+async function timeInPage(driver, callSource, loop) {
   const outcome = await driver.executeAsyncScript(
     `${kRoundTripLoop}
      const done = arguments[arguments.length - 1];
-     timeRoundTrips(${callSource}, ${JSON.stringify({ warmup: kWarmupCalls, rounds: kRounds, count: calls })})
+     timeRoundTrips(${callSource}, ${JSON.stringify(loop)})
        .then(done, (error) => done({ error: String(error) }));`,
   );
   if (outcome.error !== undefined) throw new Error(`the loop failed: ${outcome.error}`);
@@ -104,73 +106,76 @@ async function timeInPage(driver, callSource, calls) {
   return outcome.meansMs;
 }
 
-async function hostRoundTrips(display, host, calls) {
-  return withSession(display, host, async ({ driver }) => {
-    await waitFor(
-      "the library to show",
-      async () => ((await driver.executeScript("return !!document.querySelector('.topbar')")) ? true : undefined),
-      kStartTimeoutMs,
-      100,
-    );
-    // The page's own first queries are done by then; the load makes sure the
-    // database is open whatever the page did.
-    await sleep(kPageSettleMs);
-    const loaded = await driver.executeAsyncScript(
-      `const done = arguments[arguments.length - 1];
-       window.__TARNWICK_BRIDGE__.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" })
-         .then((value) => done({ value }), (error) => done({ error: String(error) }));`,
-    );
-    if (loaded.error !== undefined) throw new Error(`plugin:sql|load failed: ${loaded.error}`);
-    return timeInPage(driver, kHostCall, calls);
-  });
+async function hostReadyForCalls(driver) {
+  await waitFor(
+    "the library to show",
+    async () => ((await driver.executeScript("return !!document.querySelector('.topbar')")) ? true : undefined),
+    kStartTimeoutMs,
+    100,
+  );
+  // The pause lets the page's own first queries finish; the load makes sure
+  // the database is open whatever the page did.
+  await sleep(kPageSettleMs);
+  const loaded = await driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.__TARNWICK_BRIDGE__.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" })
+       .then((value) => done({ value }), (error) => done({ error: String(error) }));`,
+  );
+  if (loaded.error !== undefined) throw new Error(`plugin:sql|load failed: ${loaded.error}`);
 }
 
-async function floorRoundTrips(display, floor, calls) {
-  return withSession(display, floor, async ({ driver }) => {
-    await waitFor(
-      "the floor's first frame",
-      async () => (await driver.executeScript("return window.__FLOOR_FIRST_FRAME_EPOCH_MS__")) ?? undefined,
-      kStartTimeoutMs,
-    );
-    await sleep(kPageSettleMs);
-    return timeInPage(driver, kFloorCall, calls);
-  });
+function floorFirstFrame(driver) {
+  return waitFor(
+    "the floor's first frame",
+    async () => (await driver.executeScript("return window.__FLOOR_FIRST_FRAME_EPOCH_MS__")) ?? undefined,
+    kStartTimeoutMs,
+  );
 }
 
 // Tarnwick's page cannot be asked before it loads, so the script goes in as
 // soon as WebDriver lets it (right after the load) and its next frame counts
-// as the first after load. loadToScriptMs says how soon that was.
-async function hostStartup(display, host) {
+// as the first after load: an upper bound, late by loadToScriptMs.
+async function hostRun(display, host, loop) {
   return withSession(display, host, async ({ driver, pid }) => {
     const execAt = startedAtEpochMs(pid);
-    const seen = await driver.executeAsyncScript(
-      `const done = arguments[arguments.length - 1];
-       const navigation = performance.getEntriesByType("navigation")[0];
-       const ran = performance.now();
-       requestAnimationFrame(() => done({
-         origin: performance.timeOrigin,
-         loadEnd: navigation ? navigation.loadEventEnd : null,
-         ran,
-         frame: performance.now(),
-       }));`,
+    // A script let in before the web view has even started on the page (it
+    // still shows its blank document) would count too early a frame.
+    const seen = await waitFor(
+      "the page to load",
+      async () => {
+        const frame = await driver.executeAsyncScript(
+          `const done = arguments[arguments.length - 1];
+           const navigation = performance.getEntriesByType("navigation")[0];
+           const ran = performance.now();
+           requestAnimationFrame(() => done({
+             page: location.href.startsWith("tarnwick://localhost/"),
+             origin: performance.timeOrigin,
+             loadEnd: navigation ? navigation.loadEventEnd : null,
+             ran,
+             frame: performance.now(),
+           }));`,
+        );
+        return frame.page ? frame : undefined;
+      },
+      kStartTimeoutMs,
+      10,
     );
+    await hostReadyForCalls(driver);
     return {
       startupMs: seen.origin + seen.frame - execAt,
       loadToScriptMs: seen.loadEnd === null ? null : seen.ran - seen.loadEnd,
+      meansMs: await timeInPage(driver, kHostCall, loop),
     };
   });
 }
 
 // The floor's page keeps the time of its first frame after load itself.
-async function floorStartup(display, floor) {
+async function floorRun(display, floor, loop) {
   return withSession(display, floor, async ({ driver, pid }) => {
     const execAt = startedAtEpochMs(pid);
-    const frameAt = await waitFor(
-      "the floor's first frame",
-      async () => (await driver.executeScript("return window.__FLOOR_FIRST_FRAME_EPOCH_MS__")) ?? undefined,
-      kStartTimeoutMs,
-    );
-    return { startupMs: frameAt - execAt };
+    const frameAt = await floorFirstFrame(driver);
+    await sleep(kPageSettleMs);
+    return { startupMs: frameAt - execAt, meansMs: await timeInPage(driver, kFloorCall, loop) };
   });
 }
 
@@ -223,7 +228,7 @@ async function main() {
     options: {
       build: { type: "string" },
       out: { type: "string" },
-      runs: { type: "string", default: "3" },
+      runs: { type: "string", default: "5" },
       calls: { type: "string", default: "1000" },
     },
   });
@@ -237,20 +242,21 @@ async function main() {
     startup_ms: { host: [], floor: [], floor_standalone: [], host_load_to_script: [] },
     resident_kib: { host: [], floor: [] },
   };
+  const loop = { warmup: kWarmupCalls, rounds: kRounds, count: calls };
   const xvfb = await startXvfb();
   const log = (text) => process.stderr.write(`web view bench: ${text}\n`);
   try {
-    // Host and floor alternate, so that a busier moment of the machine
-    // falls on both.
-    log("round trips");
-    results.round_trip_ms.floor.push(...(await floorRoundTrips(xvfb.display, floor, calls)));
-    results.round_trip_ms.host.push(...(await hostRoundTrips(xvfb.display, host, calls)));
+    // One program at a time, host and floor in turn, so that a busier
+    // moment of the machine falls on both alike.
     for (let run = 0; run < runs; run++) {
-      log(`start-up ${run + 1} of ${runs}`);
-      results.startup_ms.floor.push((await floorStartup(xvfb.display, floor)).startupMs);
-      const hostRun = await hostStartup(xvfb.display, host);
-      results.startup_ms.host.push(hostRun.startupMs);
-      results.startup_ms.host_load_to_script.push(hostRun.loadToScriptMs);
+      log(`start-up and round trips ${run + 1} of ${runs}`);
+      const floorSeen = await floorRun(xvfb.display, floor, loop);
+      results.startup_ms.floor.push(floorSeen.startupMs);
+      results.round_trip_ms.floor.push(...floorSeen.meansMs);
+      const hostSeen = await hostRun(xvfb.display, host, loop);
+      results.startup_ms.host.push(hostSeen.startupMs);
+      results.startup_ms.host_load_to_script.push(hostSeen.loadToScriptMs);
+      results.round_trip_ms.host.push(...hostSeen.meansMs);
       const alone = await floorStandalone(xvfb.display, floor, calls);
       results.startup_ms.floor_standalone.push(alone.startupMs);
       results.round_trip_ms.floor_standalone.push(...alone.meansMs);

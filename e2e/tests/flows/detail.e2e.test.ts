@@ -27,7 +27,14 @@ import {
   writePng,
 } from "./flowSupport";
 
-const kChildTables = ["tasks", "project_logs", "project_docs", "project_files", "project_links", "project_costs"];
+const kChildTables = [
+  "tasks",
+  "project_logs",
+  "project_docs",
+  "project_files",
+  "project_links",
+  "project_costs",
+];
 
 async function openProject(driver: WebDriver, id: number): Promise<void> {
   await openFresh(driver, `/projects/${id}`);
@@ -84,16 +91,26 @@ describe("the project detail screen", () => {
     await waitForText(driver, eyebrow, "Project");
     await chooseOption(category!, "Music / Guitars");
     await waitForText(driver, eyebrow, "Music / Guitars");
-    await typeInto(await form.findElement(By.css('textarea[placeholder="Description"]')), "New tubes, new caps.");
+    await typeInto(
+      await form.findElement(By.css('textarea[placeholder="Description"]')),
+      "New tubes, new caps.",
+    );
     await chooseOption(status!, "Active");
     await chooseOption(priority!, "High");
     await typeInto(await form.findElement(By.css('input[placeholder="Progress"]')), "65");
     // Nothing is written before "Save".
-    expect(await projectRow(app, id)).toMatchObject({ name: "Amp Restoration", updated_at: "2000-01-01 00:00:00" });
+    expect(await projectRow(app, id)).toMatchObject({
+      name: "Amp Restoration",
+      updated_at: "2000-01-01 00:00:00",
+    });
 
     await (await button(driver, "Save", ".panel-heading")).click();
-    const [row] = await waitForRows(app, "the saved details", "SELECT * FROM projects WHERE id = ?", [id], (rows) =>
-      rows[0]?.name === "Amp Restoration Mk II",
+    const [row] = await waitForRows(
+      app,
+      "the saved details",
+      "SELECT * FROM projects WHERE id = ?",
+      [id],
+      (rows) => rows[0]?.name === "Amp Restoration Mk II",
     );
     expect(row).toMatchObject({
       name: "Amp Restoration Mk II",
@@ -121,8 +138,12 @@ describe("the project detail screen", () => {
     expect(await loadedWidth(driver, preview)).toBe(6);
     expect(await preview.getAttribute("alt")).toBe("Pedalboard");
     await button(driver, "Remove", ".cover-picker");
-    await waitForRows(app, "the stored cover", "SELECT cover_image_path FROM projects WHERE id = ?", [id], (rows) =>
-      rows[0]?.cover_image_path === picture,
+    await waitForRows(
+      app,
+      "the stored cover",
+      "SELECT cover_image_path FROM projects WHERE id = ?",
+      [id],
+      (rows) => rows[0]?.cover_image_path === picture,
     );
 
     await (await find(driver, '.page-header a[href="#/"]')).click();
@@ -158,6 +179,8 @@ describe("the project detail screen", () => {
     await app.addDialogAnswers(false);
     await (await button(driver, "Delete")).click();
     expect(await waitForQuestions(driver, 1)).toEqual([{ message: "Delete Old Synth?", answer: false }]);
+    // A deletion would have been sent in the same turn as the answer, before
+    // the counts below are read by a process of their own.
     expect(await driver.executeScript("return window.location.hash;")).toBe(`#/projects/${id}`);
     expect(await textOf(driver.findElement(By.css(".page-header h1")))).toBe("Old Synth");
     expect(await countRows()).toEqual(everyTableOnce);
@@ -165,11 +188,18 @@ describe("the project detail screen", () => {
     await app.addDialogAnswers(true);
     await (await button(driver, "Delete")).click();
     expect((await waitForQuestions(driver, 2))[1]).toEqual({ message: "Delete Old Synth?", answer: true });
-    await driver.wait(async () => (await driver.executeScript("return window.location.hash;")) === "#/", 10_000);
+    await driver.wait(
+      async () => (await driver.executeScript("return window.location.hash;")) === "#/",
+      10_000,
+    );
     await libraryCard(driver, "Synth Parts");
-    const titles = await Promise.all((await driver.findElements(By.css(".tarn-card h3"))).map((title) => textOf(title)));
+    const titles = await Promise.all(
+      (await driver.findElements(By.css(".tarn-card h3"))).map((title) => textOf(title)),
+    );
     expect(titles).not.toContain("Old Synth");
-    expect(await countRows()).toEqual(Object.fromEntries(Object.keys(everyTableOnce).map((table) => [table, 0])));
+    expect(await countRows()).toEqual(
+      Object.fromEntries(Object.keys(everyTableOnce).map((table) => [table, 0])),
+    );
   });
 
   it("adds a task and stores a new status chosen in its row", async () => {
@@ -186,17 +216,28 @@ describe("the project detail screen", () => {
     await waitForText(driver, row.findElement(By.css(".task-title")), "Order knobs");
     expect(await title.getAttribute("value")).toBe("");
     expect(await textOf(row.findElement(By.css("small")))).toBe("No due date");
-    const [task] = await waitForRows(app, "the new task", "SELECT * FROM tasks WHERE project_id = ?", [id], (rows) =>
-      rows.length === 1,
+    const [task] = await waitForRows(
+      app,
+      "the new task",
+      "SELECT * FROM tasks WHERE project_id = ?",
+      [id],
+      (rows) => rows.length === 1,
     );
     expect(task).toMatchObject({ title: "Order knobs", status: "Todo" });
 
     await chooseOption(row.findElement(By.css("select")), "Done");
-    await waitForRows(app, "the task's new status", "SELECT status FROM tasks WHERE id = ?", [task!.id], (rows) =>
-      rows[0]?.status === "Done",
+    await waitForRows(
+      app,
+      "the task's new status",
+      "SELECT status FROM tasks WHERE id = ?",
+      [task!.id],
+      (rows) => rows[0]?.status === "Done",
     );
     // The screen reloads after the change and shows what was stored.
-    await driver.wait(async () => (await (await find(driver, ".task-row select")).getAttribute("value")) === "Done", 10_000);
+    await driver.wait(
+      async () => (await (await find(driver, ".task-row select")).getAttribute("value")) === "Done",
+      10_000,
+    );
   });
 
   it("saves the document, its button reading Saved for a moment", async () => {
@@ -213,8 +254,12 @@ describe("the project detail screen", () => {
     await save.click();
     await waitForText(driver, save, "Saved");
     const savedAt = Date.now();
-    const [doc] = await waitForRows(app, "the stored document", "SELECT * FROM project_docs WHERE project_id = ?", [id], (rows) =>
-      rows.length === 1,
+    const [doc] = await waitForRows(
+      app,
+      "the stored document",
+      "SELECT * FROM project_docs WHERE project_id = ?",
+      [id],
+      (rows) => rows.length === 1,
     );
     expect(doc).toMatchObject({ title: "Build Log", content: "Day one: the case is cut." });
 
@@ -233,10 +278,15 @@ describe("the project detail screen", () => {
     const typed = path.join(scratch, "not there", "wiring plan.txt");
     await openProject(driver, id);
     await openTab(driver, "Resources");
-    const [linksPanel, filesPanel] = await (await find(driver, ".resources-layout")).findElements(By.css(".panel"));
+    const [linksPanel, filesPanel] = await (
+      await find(driver, ".resources-layout")
+    ).findElements(By.css(".panel"));
 
     await typeInto(await linksPanel!.findElement(By.css('input[placeholder="Title"]')), "Service manual");
-    await typeInto(await linksPanel!.findElement(By.css('input[placeholder="URL"]')), "https://example.com/manual.pdf");
+    await typeInto(
+      await linksPanel!.findElement(By.css('input[placeholder="URL"]')),
+      "https://example.com/manual.pdf",
+    );
     await (await button(driver, "Add Link", ".resources-layout")).click();
     const link = await findByText(driver, ".resource-item a", "Service manual");
     expect(await link.getAttribute("href")).toBe("https://example.com/manual.pdf");
@@ -245,7 +295,10 @@ describe("the project detail screen", () => {
       { title: "Service manual", url: "https://example.com/manual.pdf" },
     ]);
 
-    await typeInto(await filesPanel!.findElement(By.css('input[placeholder="File path or image URL"]')), typed);
+    await typeInto(
+      await filesPanel!.findElement(By.css('input[placeholder="File path or image URL"]')),
+      typed,
+    );
     await typeInto(await filesPanel!.findElement(By.css('input[placeholder="Caption"]')), "Wiring plan");
     await (await button(driver, "Add Manual Path", ".resources-layout")).click();
     const typedRow = await findByText(driver, ".resource-path strong", "Wiring plan");
@@ -256,7 +309,10 @@ describe("the project detail screen", () => {
     const pickedRow = await findByText(driver, ".resource-path strong", picked);
     expect(await textOf(pickedRow.findElement(By.xpath("following-sibling::small")))).toBe(picked);
     expect(
-      await app.dbQuery("SELECT file_path, file_type, caption FROM project_files WHERE project_id = ? ORDER BY id", [id]),
+      await app.dbQuery(
+        "SELECT file_path, file_type, caption FROM project_files WHERE project_id = ? ORDER BY id",
+        [id],
+      ),
     ).toEqual([
       { file_path: typed, file_type: "file", caption: "Wiring plan" },
       { file_path: picked, file_type: "file", caption: "" },

@@ -87,6 +87,17 @@ export async function goTo(driver: WebDriver, route: string): Promise<void> {
   );
 }
 
+// The first value the attempt gives that is not null, polled in the page.
+export async function waitUntil<T>(
+  driver: WebDriver,
+  what: string,
+  attempt: () => Promise<T | null>,
+): Promise<T> {
+  const value = await driver.wait(attempt, kWaitMs, what);
+  if (value === null) throw new Error(`${what} did not happen`);
+  return value;
+}
+
 export async function find(driver: WebDriver, css: string): Promise<WebElement> {
   return driver.wait(until.elementLocated(By.css(css)), kWaitMs, `an element ${css}`);
 }
@@ -95,21 +106,17 @@ export async function find(driver: WebDriver, css: string): Promise<WebElement> 
 // out the text of some grid containers (the library thumbnail's initials), so
 // the tests read the DOM's.
 export async function textOf(element: WebElement): Promise<string> {
-  return (await element.getAttribute("textContent")).trim();
+  return ((await element.getAttribute("textContent")) ?? "").trim();
 }
 
 // The first element under the selector whose text is the given one.
 export async function findByText(driver: WebDriver, css: string, text: string): Promise<WebElement> {
-  return driver.wait(
-    async () => {
-      for (const candidate of await driver.findElements(By.css(css))) {
-        if ((await textOf(candidate)) === text) return candidate;
-      }
-      return null;
-    },
-    kWaitMs,
-    `${css} with the text "${text}"`,
-  );
+  return waitUntil(driver, `${css} with the text "${text}"`, async () => {
+    for (const candidate of await driver.findElements(By.css(css))) {
+      if ((await textOf(candidate)) === text) return candidate;
+    }
+    return null;
+  });
 }
 
 export async function button(driver: WebDriver, text: string, within = ""): Promise<WebElement> {
@@ -157,14 +164,10 @@ export interface AskedQuestion {
 }
 
 export async function waitForQuestions(driver: WebDriver, count: number): Promise<AskedQuestion[]> {
-  return driver.wait(
-    async () => {
-      const asked = (await driver.executeScript("return window.__askedQuestions;")) as AskedQuestion[];
-      return asked.length >= count ? asked : null;
-    },
-    kWaitMs,
-    `${count} answered questions`,
-  );
+  return waitUntil(driver, `${count} answered questions`, async () => {
+    const asked = (await driver.executeScript("return window.__askedQuestions;")) as AskedQuestion[];
+    return asked.length >= count ? asked : null;
+  });
 }
 
 // Computed values, as the style sheet and the web view resolved them.
@@ -184,7 +187,9 @@ export async function computedStyle(
 
 // The number of column tracks the grid resolved to.
 export async function gridColumns(driver: WebDriver, element: WebElement): Promise<number> {
-  const { "grid-template-columns": columns } = await computedStyle(driver, element, ["grid-template-columns"]);
+  const { "grid-template-columns": columns } = await computedStyle(driver, element, [
+    "grid-template-columns",
+  ]);
   if (columns === undefined || columns === "none") return 0;
   return columns.trim().split(/\s+/).length;
 }
@@ -225,14 +230,39 @@ export async function writePng(
 
 // The width the picture decoded to, once it has loaded; 0 for a broken one.
 export async function loadedWidth(driver: WebDriver, image: WebElement): Promise<number> {
-  const loaded = await driver.wait(
+  const loaded = await waitUntil(
+    driver,
+    "the picture to load",
     async () =>
       (await driver.executeScript(
         "const image = arguments[0]; return image.complete ? { width: image.naturalWidth } : null;",
         image,
       )) as { width: number } | null,
-    kWaitMs,
-    "the picture to load",
   );
   return loaded.width;
+}
+
+// A PNG of the viewport, base64-encoded. WebKitWebDriver answers a screenshot
+// only after the web view presents its next frame, and a page at rest presents
+// none, so a dot of next to no ink in the corner changes on every frame while
+// the picture is taken.
+export async function takeScreenshot(driver: WebDriver): Promise<string> {
+  await driver.executeScript(`
+    const dot = document.createElement("div");
+    dot.id = "screenshot-frame-nudge";
+    dot.style.cssText = "position:fixed;left:0;top:0;width:1px;height:1px;z-index:99;pointer-events:none";
+    document.body.appendChild(dot);
+    let frame = 0;
+    const step = () => {
+      if (!dot.isConnected) return;
+      frame += 1;
+      dot.style.background = frame % 2 ? "rgba(0, 0, 0, 0.01)" : "rgba(0, 0, 0, 0.02)";
+      requestAnimationFrame(step);
+    };
+    step();`);
+  try {
+    return await driver.takeScreenshot();
+  } finally {
+    await driver.executeScript('document.getElementById("screenshot-frame-nudge")?.remove();');
+  }
 }

@@ -42,7 +42,13 @@ describe("the project library", () => {
       "1 projects across 1 categories",
     );
 
-    const [row] = await waitForRows(app, "the new project's row", "SELECT * FROM projects", [], (rows) => rows.length === 1);
+    const [row] = await waitForRows(
+      app,
+      "the new project's row",
+      "SELECT * FROM projects",
+      [],
+      (rows) => rows.length === 1,
+    );
     expect(row).toMatchObject({
       name: "Guitar Pedal Build",
       category: "Apps / Tools",
