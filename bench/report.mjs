@@ -3,7 +3,7 @@
 // median of its runs; the baseline always ran beside the measured program
 // in the same bench/run. Reference lines (not targets) follow.
 //
-// node report.mjs SQL_RESULTS.json WEB_VIEW_RESULTS.json
+// node report.mjs SQL_RESULTS.json WEB_VIEW_RESULTS.json [LIBRARY_RESULTS.json]
 // Exit status 1 when a measurement is missing, else 0 (over or not).
 import { existsSync, readFileSync } from "node:fs";
 
@@ -83,6 +83,21 @@ function marginTarget(name, measuredKiB, baselineKiB, limitMiB) {
   ]);
 }
 
+// A target whose limit is a time of its own, with no baseline beside it.
+function timeTarget(name, measured, limitMs) {
+  if (measured === undefined) {
+    rows.push([name, "not measured", "", "", `${limitMs} ms`, "missing"]);
+    missing++;
+    return;
+  }
+  rows.push([name, ms(measured), "", "", `${limitMs} ms`, measured <= limitMs ? "within" : "over"]);
+}
+
+function timeReference(name, measured, note) {
+  if (measured === undefined) return;
+  rows.push([`  (${name})`, ms(measured), "", "", "", note]);
+}
+
 function reference(name, measured, baseline, note) {
   if (measured === undefined || baseline === undefined) return;
   rows.push([`  (${name})`, ms(measured), ms(baseline), `${(measured / baseline).toFixed(2)}x`, "", note]);
@@ -97,7 +112,7 @@ function print() {
   }
 }
 
-const [sqlFile, webViewFile] = process.argv.slice(2);
+const [sqlFile, webViewFile, libraryFile] = process.argv.slice(2);
 
 if (sqlFile && existsSync(sqlFile)) {
   const { medians, failed } = sqlMedians(sqlFile);
@@ -138,6 +153,23 @@ if (webViewFile && existsSync(webViewFile)) {
 } else {
   rows.push(["web view", "not measured", "", "", "", "missing"]);
   missing++;
+}
+
+// Only a run that measured the library names its results.
+if (libraryFile !== undefined) {
+  const library = existsSync(libraryFile) ? JSON.parse(readFileSync(libraryFile, "utf8")) : undefined;
+  const count = (library?.projects ?? 1000).toLocaleString("en");
+  timeTarget(`library with ${count} projects: mount to the painted frame`, median(library?.mount_ms ?? []), 150);
+  timeTarget(`library with ${count} projects: search keystroke to the painted frame`, median(library?.keystroke_ms ?? []), 16);
+  if (library !== undefined) {
+    timeReference("mount: the screen shown, before its loads", median(library.mount_screen_shown_ms), "reference");
+    timeReference("mount: every card in the DOM", median(library.mount_cards_in_dom_ms), "reference, loads and Vue");
+    timeReference("the same cards drawn from held data, no loads", median(library.render_ms), "reference, render alone");
+    timeReference("render from held data: every card in the DOM", median(library.render_cards_in_dom_ms), "reference, Vue alone");
+    timeReference(`select of all ${count} projects through the bridge`, median(library.projects_select_ms), "reference");
+    timeReference("keystroke: its event and Vue's patch", median(library.keystroke_update_ms), "reference");
+    timeReference("keystroke: style, layout and paint of its frame", median(library.keystroke_frame_work_ms), "reference");
+  }
 }
 
 print();

@@ -1,0 +1,67 @@
+// A library of 1,000 projects for the library-screen benchmark, written
+// through the page's own bridge before the screen is timed. Every project
+// has a status the screen's default filter ("Active") shows, so the default
+// view draws all of them; names, categories and progress vary so that the
+// search field has something to narrow.
+export const kProjectCount = 1_000;
+
+// The program's eight default categories and four more of the user's own.
+export const kCategories = [
+  "Website / Brand",
+  "Hardware / Mods",
+  "Apps / Tools",
+  "Music / Guitars",
+  "Game Dev",
+  "Art / Visual Identity",
+  "Automation",
+  "Media",
+  "Garden",
+  "Woodwork",
+  "Photography",
+  "Home Lab",
+];
+// The statuses that count as not archived, which "Active" keeps.
+const kShownStatuses = ["Idea", "Active", "Paused"];
+const kPriorities = ["Low", "Normal", "High"];
+const kAdjectives = ["Amber", "Quiet", "Copper", "Northern", "Little", "Broken", "Velvet", "Rapid", "Hollow", "Bright", "Salt", "Iron"];
+const kNouns = ["Lamp", "Pedal", "Engine", "Garden", "Atlas", "Radio", "Cabinet", "Sketch", "Tracker", "Bench", "Kite", "Loom", "Shelf"];
+
+const kRowsPerStatement = 100;
+const kColumns = "name,description,category,status,priority,progress,cover_image_path,created_at,updated_at";
+
+function projectRow(index) {
+  const adjective = kAdjectives[index % kAdjectives.length];
+  const noun = kNouns[Math.floor(index / kAdjectives.length) % kNouns.length];
+  // One distinct minute each, so the screen's ORDER BY updated_at has no ties.
+  const stamp = new Date(Date.UTC(2025, 0, 1) + index * 60_000).toISOString().replace("T", " ").slice(0, 19);
+  return [
+    `${adjective} ${noun} ${index + 1}`,
+    index % 7 === 0 ? "" : `Notes on the ${adjective.toLowerCase()} ${noun.toLowerCase()}, step ${index % 9}.`,
+    kCategories[index % kCategories.length],
+    kShownStatuses[index % kShownStatuses.length],
+    kPriorities[index % kPriorities.length],
+    (index * 37) % 101,
+    "",
+    stamp,
+    stamp,
+  ];
+}
+
+// The statements that write the library: the extra categories, then the
+// projects in a few multi-row inserts.
+export function seedStatements() {
+  const statements = kCategories.map((name) => ({
+    query: "INSERT OR IGNORE INTO categories (name) VALUES (?)",
+    values: [name],
+  }));
+  const placeholders = `(${kColumns.split(",").map(() => "?").join(",")})`;
+  for (let first = 0; first < kProjectCount; first += kRowsPerStatement) {
+    const rows = [];
+    for (let index = first; index < Math.min(first + kRowsPerStatement, kProjectCount); index++) rows.push(projectRow(index));
+    statements.push({
+      query: `INSERT INTO projects (${kColumns}) VALUES ${rows.map(() => placeholders).join(",")}`,
+      values: rows.flat(),
+    });
+  }
+  return statements;
+}
