@@ -80,7 +80,7 @@ void through_bridge(benchmark::State& state, const Case& c) {
   }
   const std::string command = command_of(c);
   const shell::Json args = args_of(c);
-  if (!c.inserts) expect_rows(c, client.call(command, args).value.size());
+  if (!c.inserts) expect_rows(c, client.call(command, args).parsed_value().size());
   for (auto _ : state) {
     shell::CommandResult result = client.call(command, args);
     if (!result.ok) throw std::runtime_error(result.error);

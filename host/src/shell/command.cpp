@@ -4,6 +4,20 @@
 
 namespace tarnwick::shell {
 
+void CommandResult::append_value_text(std::string& out) const {
+  if (value_text) {
+    out.append(*value_text);
+  } else {
+    out.append(dump_lenient(value));
+  }
+}
+
+Json CommandResult::parsed_value() const { return value_text ? Json::parse(*value_text) : value; }
+
+std::string dump_lenient(const Json& json) {
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 struct Responder::State {
   std::mutex mutex;
   Sink sink;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,40 @@ namespace tarnwick::shell {
 using Json = nlohmann::ordered_json;
 
 // The answer to one command: a JSON value on success, or one error text.
+// A large value may come already written as JSON text, which the reply
+// writers carry as it is instead of building and writing a Json tree.
 struct CommandResult {
   bool ok = true;
-  Json value;          // meaningful when ok
-  std::string error;   // meaningful when !ok
+  Json value;         // meaningful when ok and value_text is unset
+  std::string error;  // meaningful when !ok
+  // When set (and ok), the value as one JSON text in valid UTF-8; value is
+  // then null and unused.
+  std::optional<std::string> value_text;
 
-  static CommandResult success(Json v) { return {true, std::move(v), {}}; }
-  static CommandResult failure(std::string text) { return {false, nullptr, std::move(text)}; }
+  static CommandResult success(Json v) { return {true, std::move(v), {}, std::nullopt}; }
+  // json_text must be one complete JSON value in valid UTF-8: nobody checks
+  // it again before it reaches the page.
+  static CommandResult success_serialized(std::string json_text) {
+    return {true, nullptr, {}, std::move(json_text)};
+  }
+  static CommandResult failure(std::string text) {
+    return {false, nullptr, std::move(text), std::nullopt};
+  }
+
+  // Appends the value as JSON text: value_text as it is, or value written
+  // compactly with text that is not valid UTF-8 carried with replacement
+  // characters rather than failing.
+  void append_value_text(std::string& out) const;
+
+  // The value as a Json, value_text parsed; for code that looks inside an
+  // answer rather than passing it on. Throws nlohmann's parse error when
+  // value_text is not JSON.
+  Json parsed_value() const;
 };
+
+// json written compactly, text that is not valid UTF-8 carried with
+// replacement characters rather than failing.
+std::string dump_lenient(const Json& json);
 
 // Carries the one answer of a request back to whoever sent it.
 // Copies share one state: the first answer wins and later ones are ignored.

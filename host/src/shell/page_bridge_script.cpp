@@ -64,10 +64,6 @@ bool nests_deeper_than(std::string_view text, int limit) {
   return false;
 }
 
-std::string dump_lenient(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 }  // namespace
 
 std::string page_bridge_script(std::string_view invoke_key) {
@@ -111,7 +107,7 @@ std::variant<IncomingCall, MalformedMessage> read_bridge_message(std::string_vie
 std::string bridge_reply_text(const CommandResult& result) {
   if (!result.ok) return bridge_reply_text(result.error);
   std::string text = "{\"ok\":";
-  text.append(dump_lenient(result.value));
+  result.append_value_text(text);
   text.push_back('}');
   return text;
 }

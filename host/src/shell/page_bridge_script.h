@@ -35,8 +35,10 @@ struct MalformedMessage {
 std::variant<IncomingCall, MalformedMessage> read_bridge_message(std::string_view text,
                                                                  std::string_view expected_key);
 
-// The one text the reply carries: {"ok":value} or {"err":text}. Text that is
-// not valid UTF-8 is carried with replacement characters rather than failing.
+// The one text the reply carries: {"ok":value} or {"err":text}. A value that
+// came as JSON text is spliced in as it is, unparsed; in a Json value or an
+// error, text that is not valid UTF-8 is carried with replacement characters
+// rather than failing.
 std::string bridge_reply_text(const CommandResult& result);
 std::string bridge_reply_text(std::string_view error_text);
 

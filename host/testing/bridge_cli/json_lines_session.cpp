@@ -9,17 +9,16 @@ namespace tarnwick::testing {
 namespace {
 
 using json = nlohmann::ordered_json;
-using nlohmann::ordered_json;
 
 // Builds the call from one request; an error text when it is not usable.
-std::optional<std::string> read_call(const json& request, const std::string& invoke_key,
+std::optional<std::string> read_call(json& request, const std::string& invoke_key,
                                      shell::IncomingCall& call) {
   if (!request.is_object()) return "request is not a JSON object";
   auto cmd = request.find("cmd");
   if (cmd == request.end() || !cmd->is_string()) return "request has no command";
   call.invoke_key = invoke_key;
   call.command = cmd->get<std::string>();
-  if (auto args = request.find("args"); args != request.end()) call.args = *args;
+  if (auto args = request.find("args"); args != request.end()) call.args = std::move(*args);
   if (auto window = request.find("window"); window != request.end() && window->is_string()) {
     call.window_label = window->get<std::string>();
   }
@@ -35,9 +34,21 @@ std::optional<std::string> read_call(const json& request, const std::string& inv
   return std::nullopt;
 }
 
-void write_answer(std::ostream& out, const ordered_json& answer) {
-  // Text from the database need not be valid UTF-8; never fail on it.
-  out << answer.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+// One line: {"id":...,"ok":value} or {"id":...,"err":text}. An answer that
+// came as JSON text goes in as it is; everything else is written leniently,
+// since text from the database need not be valid UTF-8.
+void write_answer(std::ostream& out, const json& id, const shell::CommandResult& outcome) {
+  std::string line = "{\"id\":";
+  line.append(shell::dump_lenient(id));
+  if (outcome.ok) {
+    line.append(",\"ok\":");
+    outcome.append_value_text(line);
+  } else {
+    line.append(",\"err\":");
+    line.append(shell::dump_lenient(json(outcome.error)));
+  }
+  line.append("}\n");
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
   out.flush();
 }
 
@@ -50,36 +61,34 @@ int run_json_lines(context::AppContext app_context, host::AppBuilder builder, st
   std::string line;
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-    ordered_json answer;
-    answer["id"] = nullptr;
 
-    const json request = json::parse(line, nullptr, false);
-    if (request.is_object() && request.contains("id")) answer["id"] = request["id"];
+    json request = json::parse(line, nullptr, false);
+    json id = nullptr;
+    if (request.is_object()) {
+      if (auto found = request.find("id"); found != request.end()) id = *found;
+    }
     if (request.is_discarded()) {
-      answer["err"] = "request is not valid JSON";
-      write_answer(out, answer);
+      write_answer(out, id, shell::CommandResult::failure("request is not valid JSON"));
       continue;
     }
 
     shell::IncomingCall call;
     if (auto problem = read_call(request, builder.invoke_key, call)) {
-      answer["err"] = *problem;
-      write_answer(out, answer);
+      write_answer(out, id, shell::CommandResult::failure(*problem));
       continue;
     }
 
-    std::promise<shell::CommandResult> result;
-    auto answered = result.get_future();
-    shell::Responder responder(
-        [&result](shell::CommandResult r) { result.set_value(std::move(r)); });
+    // The answer is written where it arises, on the bridge's worker: the
+    // caller can read it while this thread is still waking up. The next
+    // request is read only once it is out, so answers keep request order.
+    std::promise<void> written;
+    auto answered = written.get_future();
+    shell::Responder responder([&out, &written, id](shell::CommandResult result) {
+      write_answer(out, id, result);
+      written.set_value();
+    });
     dispatcher.dispatch(std::move(call), responder);
-    shell::CommandResult outcome = answered.get();
-    if (outcome.ok) {
-      answer["ok"] = std::move(outcome.value);
-    } else {
-      answer["err"] = std::move(outcome.error);
-    }
-    write_answer(out, answer);
+    answered.get();
   }
   builder.bridges.notify_exit();
   return 0;

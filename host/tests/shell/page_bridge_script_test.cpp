@@ -95,6 +95,15 @@ TEST(BridgeReplyText, CarriesValueOrErrorText) {
             R"({"err":"Command \"x\" not found"})");
 }
 
+TEST(BridgeReplyText, SplicesAValueWrittenAsTextAsItIs) {
+  // Spacing no Json writer produces: the text was not read and written again.
+  const std::string rows = R"([ {"a": 1.50, "b": "caf\u00e9"} ])";
+  EXPECT_EQ(bridge_reply_text(CommandResult::success_serialized(rows)), "{\"ok\":" + rows + "}");
+  EXPECT_EQ(CommandResult::success_serialized(rows).parsed_value(),
+            Json::parse(R"([{"a":1.5,"b":"caf\u00e9"}])"));
+  EXPECT_EQ(CommandResult::success(Json::array({1})).parsed_value(), Json::array({1}));
+}
+
 TEST(BridgeReplyText, InvalidUtf8IsReplacedNotThrown) {
   Json row = Json::object();
   row["name"] = std::string("caf\xe9");

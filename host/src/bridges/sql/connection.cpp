@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <optional>
 
 #include "bridges/sql/database_error.h"
-#include "bridges/sql/row_reading.h"
+#include "bridges/sql/json_text.h"
+#include "bridges/sql/row_writing.h"
 #include "bridges/sql/value_binding.h"
 
 namespace tarnwick::bridges::sql {
@@ -58,23 +60,31 @@ Connection::Connection(const std::filesystem::path& file, const ConnectionSettin
   run_plain(db_.get(), "PRAGMA foreign_keys = ON");
 }
 
-shell::Json Connection::execute(std::string_view query, const shell::Json& values) {
+std::string Connection::execute(std::string_view query, const shell::Json& values) {
   const std::int64_t changed = run(query, values, nullptr);
-  return shell::Json::array(
-      {changed, static_cast<std::int64_t>(sqlite3_last_insert_rowid(db_.get()))});
+  std::string answer = "[";
+  append_json_integer(answer, changed);
+  answer.push_back(',');
+  append_json_integer(answer, static_cast<std::int64_t>(sqlite3_last_insert_rowid(db_.get())));
+  answer.push_back(']');
+  return answer;
 }
 
-shell::Json Connection::select(std::string_view query, const shell::Json& values) {
-  shell::Json rows = shell::Json::array();
+std::string Connection::select(std::string_view query, const shell::Json& values) {
+  std::string rows;
   run(query, values, &rows);
   return rows;
 }
 
 void Connection::use_write_ahead_log() { run_plain(db_.get(), "PRAGMA journal_mode = WAL"); }
 
-std::int64_t Connection::run(std::string_view query, const shell::Json& values, shell::Json* rows) {
+std::int64_t Connection::run(std::string_view query, const shell::Json& values, std::string* rows) {
   sqlite3* db = db_.get();
   PreparedQuery& prepared = statements_.find_or_add(query);
+  if (rows != nullptr) {
+    rows->reserve(prepared.last_answer_size());
+    rows->push_back('[');
+  }
   std::int64_t changed = 0;
   std::size_t next_value = 0;
   for (std::size_t index = 0;; ++index) {
@@ -82,17 +92,25 @@ std::int64_t Connection::run(std::string_view query, const shell::Json& values, 
     if (statement == nullptr) break;
     ResetWhenDone reset(statement);
     next_value += bind_values(statement, values, next_value);
-    std::vector<std::string> names;
-    if (rows != nullptr) names = column_names(statement);
+    // Made at the first row: the first step may prepare the statement anew
+    // (its schema changed), and with it the columns.
+    std::optional<RowWriter> writer;
     // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE,
     // so after any other statement it would repeat an older count.
     const std::int64_t total_before = sqlite3_total_changes64(db);
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-      if (rows != nullptr) rows->push_back(read_row(statement, names));
+      if (rows == nullptr) continue;
+      if (!writer) writer.emplace(statement);
+      if (rows->back() != '[') rows->push_back(',');
+      writer->append_row(statement, *rows);
     }
     if (rc != SQLITE_DONE) throw DatabaseError::last_error_of(db);
     if (sqlite3_total_changes64(db) != total_before) changed += sqlite3_changes64(db);
+  }
+  if (rows != nullptr) {
+    rows->push_back(']');
+    prepared.set_last_answer_size(rows->size());
   }
   return changed;
 }

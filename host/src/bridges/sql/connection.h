@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "bridges/sql/sqlite_handles.h"
@@ -30,14 +31,14 @@ class Connection {
   // Runs every statement of query in order, each committed when it ends
   // (unless the query itself opened a transaction), with values bound to
   // the parameters of all of them in turn (see bind_values). Rows are
-  // stepped through and dropped. Answers [rows affected, last insert id].
-  // Throws DatabaseError at the first statement that fails; the ones before
-  // it stay done.
-  shell::Json execute(std::string_view query, const shell::Json& values);
+  // stepped through and dropped. Answers the JSON text of [rows affected,
+  // last insert id]. Throws DatabaseError at the first statement that fails;
+  // the ones before it stay done.
+  std::string execute(std::string_view query, const shell::Json& values);
 
-  // As execute, answering the rows of all statements as a list of objects
-  // (see read_row).
-  shell::Json select(std::string_view query, const shell::Json& values);
+  // As execute, answering the JSON text of the rows of all statements as one
+  // list of objects (see RowWriter::append_row).
+  std::string select(std::string_view query, const shell::Json& values);
 
   // Puts the database in write-ahead-log journal mode. Throws DatabaseError.
   void use_write_ahead_log();
@@ -45,9 +46,9 @@ class Connection {
   std::chrono::steady_clock::time_point opened_at() const { return opened_at_; }
 
  private:
-  // Runs query; when rows is given, appends each result row to it. Answers
-  // the rows that the statements themselves changed.
-  std::int64_t run(std::string_view query, const shell::Json& values, shell::Json* rows);
+  // Runs query; when rows is given, writes the list of all result rows into
+  // it as JSON text. Answers the rows that the statements themselves changed.
+  std::int64_t run(std::string_view query, const shell::Json& values, std::string* rows);
 
   DatabaseHandle db_;
   StatementCache statements_;  // after db_: finalized before it closes

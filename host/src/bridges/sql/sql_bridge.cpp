@@ -57,8 +57,8 @@ std::function<shell::CommandResult(Connection&)> statement_runner(bool with_rows
   return [with_rows, query = std::move(query),
           values = std::move(values)](Connection& connection) -> shell::CommandResult {
     try {
-      return shell::CommandResult::success(with_rows ? connection.select(query, values)
-                                                     : connection.execute(query, values));
+      return shell::CommandResult::success_serialized(
+          with_rows ? connection.select(query, values) : connection.execute(query, values));
     } catch (const std::exception& error) {
       return shell::CommandResult::failure(error.what());
     }

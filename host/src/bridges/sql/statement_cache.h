@@ -25,10 +25,16 @@ class PreparedQuery {
   // prepare; the statements before it stay usable.
   sqlite3_stmt* statement(sqlite3* db, std::string_view query, std::size_t index);
 
+  // The length of the text its rows made last time: the next answer most
+  // likely needs as much, and can then be written without regrowing.
+  std::size_t last_answer_size() const { return last_answer_size_; }
+  void set_last_answer_size(std::size_t size) { last_answer_size_ = size; }
+
  private:
   std::vector<StatementHandle> statements_;
   std::size_t parsed_ = 0;  // bytes of query that statements_ cover
   bool complete_ = false;
+  std::size_t last_answer_size_ = 0;
 };
 
 // Least recently used first out. Not thread-safe: it belongs to one

@@ -77,7 +77,7 @@ TEST_F(SqlPoolTest, CloseEndsThePoolOfThatDatabase) {
   SqlBridge& bridge = make_bridge();
   load(bridge);
   execute(bridge, "CREATE TABLE t (a)");
-  EXPECT_EQ(call(bridge, "close", {{"db", kDb}}).value, Json(true));
+  EXPECT_EQ(call(bridge, "close", {{"db", kDb}}).parsed_value(), Json(true));
   EXPECT_FALSE(std::filesystem::exists(file("-wal")));
   EXPECT_EQ(error_of(bridge, "select", statement("SELECT 1")),
             "database sqlite:tarnwick.db not loaded");
@@ -98,8 +98,8 @@ TEST_F(SqlPoolTest, ARequestWaitsForAFreeConnectionUntilTheAcquireTimeout) {
             "pool timed out while waiting for an open connection");
 
   gate_->open();
-  EXPECT_EQ(answer_of(first).value.dump(), R"([{"a":1}])");
-  EXPECT_EQ(answer_of(second).value.dump(), R"([{"a":2}])");
+  EXPECT_EQ(answer_of(first).parsed_value().dump(), R"([{"a":1}])");
+  EXPECT_EQ(answer_of(second).parsed_value().dump(), R"([{"a":2}])");
   EXPECT_EQ(select(bridge, "SELECT 4 AS a").dump(), R"([{"a":4}])");
 }
 

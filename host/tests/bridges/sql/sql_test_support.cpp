@@ -54,7 +54,7 @@ shell::CommandResult call(SqlBridge& bridge, const std::string& name, shell::Jso
 namespace {
 shell::Json value_of(const shell::CommandResult& result, const std::string& what) {
   EXPECT_TRUE(result.ok) << what << ": " << result.error;
-  return result.value;
+  return result.parsed_value();
 }
 }  // namespace
 
@@ -74,7 +74,8 @@ shell::Json select(SqlBridge& bridge, const std::string& query, shell::Json valu
 
 std::string error_of(SqlBridge& bridge, const std::string& name, shell::Json args) {
   const shell::CommandResult result = call(bridge, name, args);
-  EXPECT_FALSE(result.ok) << name << " " << args.dump() << " answered " << result.value.dump();
+  EXPECT_FALSE(result.ok) << name << " " << args.dump() << " answered "
+                          << result.parsed_value().dump();
   return result.error;
 }
 

@@ -96,6 +96,29 @@ TEST_F(SqlValuesTest, ValuesComeBackByStoredType) {
             "\"e\":[]}]");
 }
 
+TEST_F(SqlValuesTest, AnswersTheWholeListOfRowsAsJsonText) {
+  execute(bridge_, "INSERT INTO t (i, x) VALUES (1, 'a'), (2, 2.0)");
+  const shell::CommandResult result =
+      call(bridge_, "select", {{"db", kDb}, {"query", "SELECT i, x FROM t ORDER BY i"}});
+  ASSERT_TRUE(result.ok) << result.error;
+  ASSERT_TRUE(result.value_text.has_value());
+  EXPECT_EQ(*result.value_text, R"([{"i":1,"x":"a"},{"i":2,"x":2.0}])");
+
+  const shell::CommandResult none =
+      call(bridge_, "select", {{"db", kDb}, {"query", "SELECT i FROM t WHERE i > 5"}});
+  ASSERT_TRUE(none.value_text.has_value());
+  EXPECT_EQ(*none.value_text, "[]");
+}
+
+// The connection keeps its prepared statements; SQLite prepares one anew
+// when its table changes, and the rows must then carry the new columns.
+TEST_F(SqlValuesTest, RowsFollowATableChangedAfterTheQueryWasPrepared) {
+  execute(bridge_, "INSERT INTO t (i) VALUES (1)");
+  EXPECT_EQ(select(bridge_, "SELECT * FROM t").dump(), R"([{"i":1,"x":null}])");
+  execute(bridge_, "ALTER TABLE t ADD COLUMN added DEFAULT 5");
+  EXPECT_EQ(select(bridge_, "SELECT * FROM t").dump(), R"([{"i":1,"x":null,"added":5}])");
+}
+
 TEST_F(SqlValuesTest, ExecuteAnswersRowsAffectedAndLastInsertId) {
   EXPECT_EQ(execute(bridge_, "INSERT INTO t (i) VALUES (1), (2), (3)"), Json::array({3, 3}));
   EXPECT_EQ(execute(bridge_, "UPDATE t SET i = i + 1 WHERE i > ?", Json::array({1})),
