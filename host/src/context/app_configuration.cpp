@@ -77,7 +77,7 @@ AppConfiguration make_app_configuration() {
   window.height = 900.0;
   configuration.windows.push_back(std::move(window));
 
-  configuration.security.asset_protocol_scope.patterns = {"$PICTURE/**"};
+  configuration.security.asset_protocol_scope.patterns = {std::string(kAssetProtocolScopePattern)};
 
   configuration.build.dev_url = parse_dev_url(kDevUrl);
   configuration.build.frontend_dist = std::string(kFrontendDist);

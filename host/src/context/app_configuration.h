@@ -18,6 +18,9 @@ namespace tarnwick::context {
 // Names the application's folders; the SQL bridge needs it before the
 // context exists.
 inline constexpr std::string_view kAppIdentifier = "com.local.tarnwick";
+// Every file below the user's Pictures folder; the dialog bridge's allowed
+// set starts from it before the context exists.
+inline constexpr std::string_view kAssetProtocolScopePattern = "$PICTURE/**";
 
 struct WindowSettings {
   std::string label = "main";

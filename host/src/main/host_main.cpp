@@ -79,10 +79,9 @@ int host_main(HostVariant variant) {
   // Picked and dropped paths join the configured scope; the dialog bridge
   // and the asset handler share the set.
   std::vector<std::string> scope;
-  for (const auto& pattern : context::make_app_configuration().security.asset_protocol_scope.patterns) {
-    std::string resolved = shell::resolve_scope_pattern(pattern, variant.pictures_folder);
-    if (!resolved.empty()) scope.push_back(std::move(resolved));
-  }
+  std::string resolved = shell::resolve_scope_pattern(
+      std::string(context::kAssetProtocolScopePattern), variant.pictures_folder);
+  if (!resolved.empty()) scope.push_back(std::move(resolved));
   builder.allowed_paths = std::make_shared<shell::AllowedPaths>(std::move(scope));
 
   builder.bridges.register_bridge(std::make_unique<bridges::sql::SqlBridge>(

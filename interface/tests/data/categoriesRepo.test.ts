@@ -1,19 +1,11 @@
 import { beforeEach, describe, expect, it } from "vitest";
 import { categoriesRepo, ensureSchema } from "../../src/data";
 import { useRealBridge } from "../support/useRealBridge";
+import { DEFAULT_CATEGORY_NAMES_BY_NAME } from "../support/defaultCategoryNames";
 
 const bridge = useRealBridge();
 
-const DEFAULTS_BY_NAME = [
-  "Apps / Tools",
-  "Art / Visual Identity",
-  "Automation",
-  "Game Dev",
-  "Hardware / Mods",
-  "Media",
-  "Music / Guitars",
-  "Website / Brand",
-];
+const DEFAULTS_BY_NAME = DEFAULT_CATEGORY_NAMES_BY_NAME;
 
 beforeEach(async () => {
   await ensureSchema();

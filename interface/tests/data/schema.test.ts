@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { SqlDatabase, categoriesRepo, ensureSchema, projectsRepo, tasksRepo, type ExecuteResult } from "../../src/data";
 import { useRealBridge } from "../support/useRealBridge";
+import { DEFAULT_CATEGORY_NAMES_BY_NAME } from "../support/defaultCategoryNames";
 
 const bridge = useRealBridge();
 
@@ -92,16 +93,7 @@ describe("ensureSchema", () => {
     await ensureSchema();
 
     const all = await categoriesRepo.all();
-    expect(all.map((c) => c.name)).toEqual([
-      "Apps / Tools",
-      "Art / Visual Identity",
-      "Automation",
-      "Game Dev",
-      "Hardware / Mods",
-      "Media",
-      "Music / Guitars",
-      "Website / Brand",
-    ]);
+    expect(all.map((c) => c.name)).toEqual(DEFAULT_CATEGORY_NAMES_BY_NAME);
     expect(all.find((c) => c.name === "Media")?.id).toBeGreaterThan(8);
   });
 

@@ -3,20 +3,12 @@ import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Category } from "../../src/data";
 import SettingsView from "../../src/views/SettingsView.vue";
 import { mountScreen, startBridge, texts, type ScreenBridge } from "../shell/screenHarness";
+import { DEFAULT_CATEGORY_NAMES_BY_NAME } from "../support/defaultCategoryNames";
 
 let bridge: ScreenBridge;
 let wrapper: VueWrapper;
 
-const DEFAULTS_BY_NAME = [
-  "Apps / Tools",
-  "Art / Visual Identity",
-  "Automation",
-  "Game Dev",
-  "Hardware / Mods",
-  "Media",
-  "Music / Guitars",
-  "Website / Brand",
-];
+const DEFAULTS_BY_NAME = DEFAULT_CATEGORY_NAMES_BY_NAME;
 
 beforeEach(async () => {
   bridge = await startBridge();
