@@ -9,8 +9,9 @@ namespace tarnwick::bridges::sql {
 
 struct CloseDatabase {
   // close_v2 never fails for a valid handle; it defers the close while a
-  // statement of the connection is still alive.
-  void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }
+  // statement of the connection is still alive. Closes run one at a time
+  // (see sqlite_handles.cpp).
+  void operator()(sqlite3* db) const noexcept;
 };
 
 struct FinalizeStatement {

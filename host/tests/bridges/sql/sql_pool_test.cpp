@@ -155,6 +155,38 @@ TEST_F(SqlPoolTest, OnExitWaitsForStatementsInFlight) {
             "attempted to acquire a connection on a closed pool");
 }
 
+// After the end of the run the database file holds everything on its own,
+// however many connections were open: the last one to close folds the
+// write-ahead log back in and removes it. Several rounds, since connections
+// closing side by side each see the others still open.
+TEST_F(SqlPoolTest, OnExitLeavesNoWriteAheadLogBehindSeveralConnections) {
+  constexpr std::size_t kConnections = 4;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    gate_ = std::make_shared<Gate>();
+    SqlBridgeOptions options;
+    options.max_connections = kConnections;
+    options.before_statement = Gate::hook(gate_);
+    SqlBridge& bridge = make_bridge(options);
+    load(bridge);
+    std::vector<std::future<shell::CommandResult>> pending;
+    for (std::size_t n = 0; n < kConnections; ++n) {
+      pending.push_back(send(bridge, "execute",
+                             statement("CREATE TABLE IF NOT EXISTS t (a); INSERT INTO t VALUES (1)")));
+    }
+    // Each statement is held on a connection of its own until all are open.
+    ASSERT_TRUE(gate_->wait_until_held(kConnections));
+    gate_->open();
+    for (auto& answer : pending) EXPECT_TRUE(answer_of(answer).ok);
+    ASSERT_TRUE(std::filesystem::exists(file("-wal")));
+
+    bridge.on_exit();
+    ASSERT_FALSE(std::filesystem::exists(file("-wal")));
+  }
+  PlainDatabase outside(file());
+  EXPECT_EQ(outside.text_of("SELECT count(*) FROM t"), std::to_string(20 * kConnections));
+}
+
 TEST_F(SqlPoolTest, TwoBridgesOnOneFileWriteInParallelWithoutFailing) {
   SqlBridge& first = make_bridge();
   SqlBridge second(folder_.path());
