@@ -169,6 +169,7 @@ if (libraryFile !== undefined) {
     timeReference(`select of all ${count} projects through the bridge`, median(library.projects_select_ms), "reference");
     timeReference("keystroke: its event and Vue's patch", median(library.keystroke_update_ms), "reference");
     timeReference("keystroke: style, layout and paint of its frame", median(library.keystroke_frame_work_ms), "reference");
+    timeReference("the same edit of a focused field on the floor's bare page", median(library.bare_field_edit_ms ?? []), "reference, the web view's own share");
   }
 }
 

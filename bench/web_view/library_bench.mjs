@@ -9,6 +9,9 @@
 //              its loads
 //   keystroke  one character typed into (or deleted from) the search field,
 //              to the rendered frame that shows the narrowed library
+//   bare field the same edit of a focused text field on the floor's page,
+//              which holds nothing else: the web view's own share of a
+//              keystroke
 //
 // Each start seeds its empty database through the page's bridge (every
 // project has a status the default filter "Active" shows), then measures;
@@ -91,6 +94,23 @@ async function measureOneStart(display, buildDir) {
   }
 }
 
+const kBareFieldEdits = 40;
+
+async function measureBareField(display, buildDir) {
+  const session = await startSession({
+    display,
+    binary: path.join(buildDir, "bench", "tarnwick-bench-floor"),
+    browserName: "tarnwick-floor",
+    args: ["--automation", "--stay"],
+  });
+  try {
+    await sleep(kPageSettleMs);
+    return await inPage(session.driver, "return timeBareFieldEdits(args);", kBareFieldEdits);
+  } finally {
+    await session.close();
+  }
+}
+
 async function main() {
   const { values } = parseArgs({
     options: {
@@ -118,6 +138,7 @@ async function main() {
     keystroke_frame_work_ms: [],
     keystrokes: [],
     projects_select_ms: [],
+    bare_field_edit_ms: [],
   };
   const log = (text) => process.stderr.write(`library bench: ${text}\n`);
   const xvfb = await startXvfb();
@@ -141,6 +162,7 @@ async function main() {
         results.keystrokes.push(stroke);
       }
       results.projects_select_ms.push(...seen.selectMs);
+      results.bare_field_edit_ms.push(...(await measureBareField(xvfb.display, buildDir)));
     }
   } finally {
     await xvfb.stop();

@@ -132,6 +132,27 @@ async function timeKeystrokes(words) {
   return strokes;
 }
 
+// The same keystroke on a page of nothing but one text field (the floor's
+// page with a field added): what an edit of a focused field costs the web
+// view itself, whatever the page around it.
+async function timeBareFieldEdits(rounds) {
+  const input = document.createElement("input");
+  document.body.appendChild(input);
+  input.focus();
+  const times = [];
+  for (let round = 0; round < rounds; round++) {
+    await afterNextFrame();
+    await sleepInPage(Math.random() * 16);
+    const start = performance.now();
+    input.value = round % 2 ? "lam" : "lamp";
+    input.dispatchEvent(new Event("input", { bubbles: true }));
+    const frame = await afterNextFrame();
+    times.push(frame.renderedAt - start);
+  }
+  input.remove();
+  return times;
+}
+
 // Runs the statements one after another through the bridge, as the page does.
 async function runStatements(statements) {
   for (const { query, values } of statements) {
