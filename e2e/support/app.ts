@@ -22,6 +22,8 @@ const kStartTimeoutMs = 45_000;
 export interface StartOptions {
   // One JSON value per dialog, in order (see DialogAnswers below).
   dialogAnswers?: unknown[];
+  // The X display to draw on; the run's shared one when not given.
+  display?: string;
 }
 
 export interface RevealLaunch {
@@ -86,10 +88,10 @@ async function makeRunFolders(): Promise<RunFolders> {
   return folders;
 }
 
-function runEnvironment(folders: RunFolders): NodeJS.ProcessEnv {
+function runEnvironment(folders: RunFolders, display: string): NodeJS.ProcessEnv {
   return {
     ...process.env,
-    DISPLAY: inject("display"),
+    DISPLAY: display,
     HOME: folders.home,
     XDG_DATA_HOME: folders.dataHome,
     XDG_CACHE_HOME: folders.cacheHome,
@@ -135,7 +137,7 @@ async function openSession(url: string): Promise<WebDriver> {
 
 export async function startApp(options: StartOptions = {}): Promise<App> {
   const folders = await makeRunFolders();
-  const environment = runEnvironment(folders);
+  const environment = runEnvironment(folders, options.display ?? inject("display"));
   let started: { driver: Started; url: string } | undefined;
   let driver: WebDriver | undefined;
   const close = async () => {

@@ -8,7 +8,9 @@
 #include <stdexcept>
 
 #include "shell/dispatcher.h"
+#include "shell/gtk/browser_key_bindings.h"
 #include "shell/gtk/file_drops.h"
+#include "shell/gtk/find_bar.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_window.h"
 #include "shell/gtk/script_message_bridge.h"
@@ -57,7 +59,13 @@ int run_gtk_application(context::AppContext app_context, host::AppBuilder builde
   GtkWindow* window = create_main_window(settings, app_context.default_window_icon);
   WebKitWebView* view =
       create_web_view({web_context.get(), content.get(), options.automation}, settings);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  FindBar find_bar(view);
+  GtkWidget* content_area = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(content_area), find_bar.widget(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(content_area), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), content_area);
+  gtk_widget_show(content_area);
+  BrowserKeyBindings browser_keys(window, view, find_bar);
   page_bridge.set_web_view(view);
   if (automation) automation->set_web_view(view);
   std::optional<FileDrops> drops;

@@ -1,0 +1,101 @@
+// The web view's own browser keys, pressed on the keyboard: reload, back and
+// forward through the page's routes, and find. Print opens the desktop's
+// print dialog and is left to the key table's unit test.
+import { By, until } from "selenium-webdriver";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
+import { startApp, type App } from "../support/app";
+import { startXvfb, type VirtualDisplay } from "../support/display";
+import { Keyboard } from "../support/keyboard";
+import { waitFor } from "../support/processes";
+
+const kContentHeight = 900;
+
+describe("the browser keys", () => {
+  let display: VirtualDisplay;
+  let app: App;
+  let keyboard: Keyboard;
+
+  beforeAll(async () => {
+    display = await startXvfb();
+    app = await startApp({ display: display.display });
+    keyboard = await Keyboard.forWindow(display.display, "Tarnwick");
+  });
+  afterAll(async () => {
+    await app?.close();
+    await display?.stop();
+  });
+
+  const script = <T>(code: string, ...args: unknown[]) => app.driver.executeScript<T>(code, ...args);
+  const route = () => script<string>("return location.hash");
+  const waitForRoute = (hash: string) =>
+    waitFor(`the route ${hash}`, async () => ((await route()) === hash ? true : undefined), 10_000);
+  const clickTopLink = async (text: string) => {
+    await (await app.driver.findElement(By.xpath(`//nav[contains(@class,'topbar-nav')]//a[normalize-space()='${text}']`))).click();
+  };
+
+  beforeEach(async () => {
+    await script("location.hash = '#/'");
+    await app.driver.wait(until.elementLocated(By.css(".tarn-search")), 10_000);
+  });
+
+  it.each(["F5", "ctrl+r"])("%s reloads the page at the route it shows", async (chord) => {
+    await clickTopLink("Archive");
+    await waitForRoute("#/archive");
+    await script("window.__beforeReload = true");
+
+    await keyboard.press(chord);
+    await waitFor(
+      "the page to load again",
+      async () => ((await script<boolean>("return window.__beforeReload === undefined && !!document.querySelector('.topbar')")) ? true : undefined),
+      15_000,
+    );
+    expect(await route()).toBe("#/archive");
+  });
+
+  it("steps back and forward through the routes with Alt+Left and Alt+Right, without a reload", async () => {
+    await clickTopLink("Archive");
+    await waitForRoute("#/archive");
+    await clickTopLink("Settings");
+    await waitForRoute("#/settings");
+    await script("window.__sameDocument = true");
+
+    await keyboard.press("alt+Left");
+    await waitForRoute("#/archive");
+    await keyboard.press("alt+Left");
+    await waitForRoute("#/");
+    await keyboard.press("alt+Right");
+    await waitForRoute("#/archive");
+    expect(await script<boolean>("return window.__sameDocument === true")).toBe(true);
+  });
+
+  it("finds text with Ctrl+F, moves between matches with F3 and Shift+F3, and closes the bar with Escape", async () => {
+    await script(`
+      for (const id of ["first-match", "second-match"]) {
+        const line = document.createElement("p");
+        line.id = id;
+        line.textContent = "quokka";
+        document.querySelector(".tarn-search").after(line);
+      }`);
+    const matchedLine = () =>
+      script<string | null>(
+        "const node = getSelection().anchorNode; return node && String(getSelection()) === 'quokka' ? node.parentElement.id : null",
+      );
+    const waitForMatch = (id: string) =>
+      waitFor(`the match in ${id}`, async () => ((await matchedLine()) === id ? true : undefined), 10_000);
+    expect(await script<number>("return innerHeight")).toBe(kContentHeight);
+
+    await keyboard.press("ctrl+f");
+    // The bar takes its room from the web view while it is open.
+    await waitFor("the find bar to open", async () => ((await script<number>("return innerHeight")) < kContentHeight ? true : undefined), 10_000);
+    await keyboard.type("QUOKKA");
+    // The lines were added after the search field, the second right behind it.
+    await waitForMatch("second-match");
+    await keyboard.press("F3");
+    await waitForMatch("first-match");
+    await keyboard.press("shift+F3");
+    await waitForMatch("second-match");
+
+    await keyboard.press("Escape");
+    await waitFor("the find bar to close", async () => ((await script<number>("return innerHeight")) === kContentHeight ? true : undefined), 10_000);
+  });
+});
