@@ -33,6 +33,14 @@ describe("the browser keys", () => {
     await (await app.driver.findElement(By.xpath(`//nav[contains(@class,'topbar-nav')]//a[normalize-space()='${text}']`))).click();
   };
 
+  // Presses each chord and waits for what it leads to before the next.
+  const pressInTurn = async (steps: [chord: string, outcome: string][], reached: (outcome: string) => Promise<unknown>) => {
+    for (const [chord, outcome] of steps) {
+      await keyboard.press(chord);
+      await reached(outcome);
+    }
+  };
+
   beforeEach(async () => {
     await script("location.hash = '#/'");
     await app.driver.wait(until.elementLocated(By.css(".tarn-search")), 10_000);
@@ -59,16 +67,18 @@ describe("the browser keys", () => {
     await waitForRoute("#/settings");
     await script("window.__sameDocument = true");
 
-    await keyboard.press("alt+Left");
-    await waitForRoute("#/archive");
-    await keyboard.press("alt+Left");
-    await waitForRoute("#/");
-    await keyboard.press("alt+Right");
-    await waitForRoute("#/archive");
+    await pressInTurn(
+      [
+        ["alt+Left", "#/archive"],
+        ["alt+Left", "#/"],
+        ["alt+Right", "#/archive"],
+      ],
+      waitForRoute,
+    );
     expect(await script<boolean>("return window.__sameDocument === true")).toBe(true);
   });
 
-  it("finds text with Ctrl+F, moves between matches with F3 and Shift+F3, and closes the bar with Escape", async () => {
+  it("finds text with Ctrl+F, moves between matches with F3, Shift+F3 and Ctrl+G, and closes the bar with Escape", async () => {
     await script(`
       for (const id of ["first-match", "second-match"]) {
         const line = document.createElement("p");
@@ -90,10 +100,14 @@ describe("the browser keys", () => {
     await keyboard.type("QUOKKA");
     // The lines were added after the search field, the second right behind it.
     await waitForMatch("second-match");
-    await keyboard.press("F3");
-    await waitForMatch("first-match");
-    await keyboard.press("shift+F3");
-    await waitForMatch("second-match");
+    await pressInTurn(
+      [
+        ["F3", "first-match"],
+        ["shift+F3", "second-match"],
+        ["ctrl+g", "first-match"],
+      ],
+      waitForMatch,
+    );
 
     await keyboard.press("Escape");
     await waitFor("the find bar to close", async () => ((await script<number>("return innerHeight")) === kContentHeight ? true : undefined), 10_000);

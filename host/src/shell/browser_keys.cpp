@@ -1,5 +1,7 @@
 #include "shell/browser_keys.h"
 
+#include <array>
+
 namespace tarnwick::shell {
 
 namespace {
@@ -12,45 +14,37 @@ Modifiers modifiers_of(const KeyChord& chord) {
   return chord.shift ? Modifiers::kShift : Modifiers::kNone;
 }
 
+struct Binding {
+  Key key;
+  Modifiers modifiers;
+  BrowserAction action;
+};
+
+constexpr std::array kBindings{
+    Binding{Key::kF5, Modifiers::kNone, BrowserAction::kReload},
+    Binding{Key::kBrowserRefresh, Modifiers::kNone, BrowserAction::kReload},
+    Binding{Key::kLetterR, Modifiers::kControl, BrowserAction::kReload},
+    Binding{Key::kF5, Modifiers::kControl, BrowserAction::kReloadBypassingCache},
+    Binding{Key::kF5, Modifiers::kShift, BrowserAction::kReloadBypassingCache},
+    Binding{Key::kLetterR, Modifiers::kControlShift, BrowserAction::kReloadBypassingCache},
+    Binding{Key::kLetterF, Modifiers::kControl, BrowserAction::kFind},
+    Binding{Key::kF3, Modifiers::kNone, BrowserAction::kFindNext},
+    Binding{Key::kLetterG, Modifiers::kControl, BrowserAction::kFindNext},
+    Binding{Key::kF3, Modifiers::kShift, BrowserAction::kFindPrevious},
+    Binding{Key::kLetterG, Modifiers::kControlShift, BrowserAction::kFindPrevious},
+    Binding{Key::kLetterP, Modifiers::kControl, BrowserAction::kPrint},
+    Binding{Key::kLeft, Modifiers::kAlt, BrowserAction::kBack},
+    Binding{Key::kBrowserBack, Modifiers::kNone, BrowserAction::kBack},
+    Binding{Key::kRight, Modifiers::kAlt, BrowserAction::kForward},
+    Binding{Key::kBrowserForward, Modifiers::kNone, BrowserAction::kForward},
+};
+
 }  // namespace
 
 BrowserAction browser_action_for(const KeyChord& chord) {
   const Modifiers modifiers = modifiers_of(chord);
-  switch (chord.key) {
-    case Key::kF5:
-      if (modifiers == Modifiers::kNone) return BrowserAction::kReload;
-      if (modifiers == Modifiers::kControl || modifiers == Modifiers::kShift) {
-        return BrowserAction::kReloadBypassingCache;
-      }
-      return BrowserAction::kNone;
-    case Key::kBrowserRefresh:
-      return modifiers == Modifiers::kNone ? BrowserAction::kReload : BrowserAction::kNone;
-    case Key::kLetterR:
-      if (modifiers == Modifiers::kControl) return BrowserAction::kReload;
-      if (modifiers == Modifiers::kControlShift) return BrowserAction::kReloadBypassingCache;
-      return BrowserAction::kNone;
-    case Key::kLetterF:
-      return modifiers == Modifiers::kControl ? BrowserAction::kFind : BrowserAction::kNone;
-    case Key::kF3:
-      if (modifiers == Modifiers::kNone) return BrowserAction::kFindNext;
-      if (modifiers == Modifiers::kShift) return BrowserAction::kFindPrevious;
-      return BrowserAction::kNone;
-    case Key::kLetterG:
-      if (modifiers == Modifiers::kControl) return BrowserAction::kFindNext;
-      if (modifiers == Modifiers::kControlShift) return BrowserAction::kFindPrevious;
-      return BrowserAction::kNone;
-    case Key::kLetterP:
-      return modifiers == Modifiers::kControl ? BrowserAction::kPrint : BrowserAction::kNone;
-    case Key::kLeft:
-      return modifiers == Modifiers::kAlt ? BrowserAction::kBack : BrowserAction::kNone;
-    case Key::kRight:
-      return modifiers == Modifiers::kAlt ? BrowserAction::kForward : BrowserAction::kNone;
-    case Key::kBrowserBack:
-      return modifiers == Modifiers::kNone ? BrowserAction::kBack : BrowserAction::kNone;
-    case Key::kBrowserForward:
-      return modifiers == Modifiers::kNone ? BrowserAction::kForward : BrowserAction::kNone;
-    case Key::kOther:
-      return BrowserAction::kNone;
+  for (const Binding& binding : kBindings) {
+    if (binding.key == chord.key && binding.modifiers == modifiers) return binding.action;
   }
   return BrowserAction::kNone;
 }

@@ -66,22 +66,17 @@ void FindBar::open() {
   gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);
 }
 
-void FindBar::find_next() {
-  if (!searching_) {
-    open();
-    search();
-    return;
-  }
-  webkit_find_controller_search_next(finder_);
-}
+void FindBar::find_next() { step(webkit_find_controller_search_next); }
 
-void FindBar::find_previous() {
+void FindBar::find_previous() { step(webkit_find_controller_search_previous); }
+
+void FindBar::step(void (*move)(WebKitFindController*)) {
   if (!searching_) {
     open();
     search();
     return;
   }
-  webkit_find_controller_search_previous(finder_);
+  move(finder_);
 }
 
 void FindBar::search() {

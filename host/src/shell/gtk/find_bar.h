@@ -35,6 +35,8 @@ class FindBar {
   static void on_found(WebKitFindController* finder, guint matches, gpointer self);
   static void on_not_found(WebKitFindController* finder, gpointer self);
 
+  // Moves to another match of the search under way; with none, searches anew.
+  void step(void (*move)(WebKitFindController*));
   // Searches the page for the entry's text anew (or ends the search when it
   // is empty).
   void search();
