@@ -1,11 +1,10 @@
 // The web view's own browser keys, pressed on the keyboard: reload, back and
-// forward through the page's routes, and find. Print opens the desktop's
-// print dialog and is left to the key table's unit test.
+// forward through the page's routes, find, and print.
 import { By, until } from "selenium-webdriver";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { startApp, type App } from "../support/app";
 import { startXvfb, type VirtualDisplay } from "../support/display";
-import { Keyboard } from "../support/keyboard";
+import { Desktop } from "../support/desktop";
 import { waitFor } from "../support/processes";
 
 const kContentHeight = 900;
@@ -13,12 +12,13 @@ const kContentHeight = 900;
 describe("the browser keys", () => {
   let display: VirtualDisplay;
   let app: App;
-  let keyboard: Keyboard;
+  let desktop: Desktop;
 
   beforeAll(async () => {
     display = await startXvfb();
     app = await startApp({ display: display.display });
-    keyboard = await Keyboard.forWindow(display.display, "Tarnwick");
+    desktop = new Desktop(display.display);
+    await desktop.focusWindow("Tarnwick");
   });
   afterAll(async () => {
     await app?.close();
@@ -36,7 +36,7 @@ describe("the browser keys", () => {
   // Presses each chord and waits for what it leads to before the next.
   const pressInTurn = async (steps: [chord: string, outcome: string][], reached: (outcome: string) => Promise<unknown>) => {
     for (const [chord, outcome] of steps) {
-      await keyboard.press(chord);
+      await desktop.press(chord);
       await reached(outcome);
     }
   };
@@ -51,7 +51,7 @@ describe("the browser keys", () => {
     await waitForRoute("#/archive");
     await script("window.__beforeReload = true");
 
-    await keyboard.press(chord);
+    await desktop.press(chord);
     await waitFor(
       "the page to load again",
       async () => ((await script<boolean>("return window.__beforeReload === undefined && !!document.querySelector('.topbar')")) ? true : undefined),
@@ -94,10 +94,10 @@ describe("the browser keys", () => {
       waitFor(`the match in ${id}`, async () => ((await matchedLine()) === id ? true : undefined), 10_000);
     expect(await script<number>("return innerHeight")).toBe(kContentHeight);
 
-    await keyboard.press("ctrl+f");
+    await desktop.press("ctrl+f");
     // The bar takes its room from the web view while it is open.
     await waitFor("the find bar to open", async () => ((await script<number>("return innerHeight")) < kContentHeight ? true : undefined), 10_000);
-    await keyboard.type("QUOKKA");
+    await desktop.type("QUOKKA");
     // The lines were added after the search field, the second right behind it.
     await waitForMatch("second-match");
     await pressInTurn(
@@ -109,7 +109,31 @@ describe("the browser keys", () => {
       waitForMatch,
     );
 
-    await keyboard.press("Escape");
+    await desktop.press("Escape");
     await waitFor("the find bar to close", async () => ((await script<number>("return innerHeight")) === kContentHeight ? true : undefined), 10_000);
+  });
+
+  it("opens the print dialog with Ctrl+P over a page that goes on answering, and Escape cancels it", async () => {
+    expect(await desktop.windowTitles()).toEqual(["Tarnwick"]);
+    await desktop.press("ctrl+p");
+    const titles = await waitFor(
+      "the print dialog",
+      async () => {
+        const shown = await desktop.windowTitles();
+        return shown.length === 2 ? shown : undefined;
+      },
+      15_000,
+    );
+    expect(titles).toContain("Tarnwick");
+    expect(await script<number>("return 1 + 1")).toBe(2);
+
+    await desktop.press("Escape");
+    await waitFor(
+      "the print dialog to close",
+      async () => ((await desktop.windowTitles()).length === 1 ? true : undefined),
+      15_000,
+    );
+    // The keys are the main window's again.
+    await desktop.focusWindow("Tarnwick");
   });
 });
