@@ -1,12 +1,15 @@
 // The program: the host on the GTK shell, with the desktop's own dialogs and
 // file manager. It reads no argument and no variable of its own.
 #include "main/host_main.h"
+#include "main/process_entry.h"
 #include "shell/gtk/desktop_file_explorer.h"
 #include "shell/gtk/gtk_dialog_backend.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/gtk/user_folders.h"
 
-int main() {
+namespace {
+
+int run_program() {
   using namespace tarnwick;
   std::shared_ptr<shell::gtk::GtkDialogBackend> dialogs = shell::gtk::make_gtk_dialog_backend();
 
@@ -23,3 +26,7 @@ int main() {
   };
   return host::host_main(std::move(variant));
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return tarnwick::host::process_entry(argc, argv, run_program); }

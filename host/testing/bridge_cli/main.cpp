@@ -7,6 +7,7 @@
 
 #include "bridge_cli/context_dump.h"
 #include "bridge_cli/json_lines_session.h"
+#include "main/process_entry.h"
 #include "common/recording_file_explorer.h"
 #include "common/scripted_dialog_backend.h"
 
@@ -22,9 +23,7 @@ std::filesystem::path pictures_folder() {
   return std::filesystem::path(home && *home ? home : "/") / "Pictures";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_bridge_cli(int argc, char** argv) {
   using namespace tarnwick;
   const bool dump_context = argc > 1 && std::string_view(argv[1]) == "--dump-context";
 
@@ -47,4 +46,10 @@ int main(int argc, char** argv) {
     };
   }
   return host::host_main(std::move(variant));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return tarnwick::host::process_entry(argc, argv, [argc, argv] { return run_bridge_cli(argc, argv); });
 }

@@ -9,6 +9,7 @@
 #include "common/recording_file_explorer.h"
 #include "common/scripted_dialog_backend.h"
 #include "main/host_main.h"
+#include "main/process_entry.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/gtk/user_folders.h"
 
@@ -29,9 +30,7 @@ bool asks_for_automation(int argc, char** argv) {
   return false;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_e2e_host(int argc, char** argv) {
   using namespace tarnwick;
   shell::gtk::GtkShellOptions options;
   options.automation = asks_for_automation(argc, argv);
@@ -46,4 +45,10 @@ int main(int argc, char** argv) {
     return shell::gtk::run_gtk_application(std::move(app_context), std::move(builder), options);
   };
   return host::host_main(std::move(variant));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return tarnwick::host::process_entry(argc, argv, [argc, argv] { return run_e2e_host(argc, argv); });
 }

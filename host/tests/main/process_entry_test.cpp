@@ -1,0 +1,54 @@
+#include "main/process_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+
+namespace tarnwick::host {
+namespace {
+
+int run(const std::function<int()>& body) {
+  char name[] = "tarnwick";
+  char* argv[] = {name, nullptr};
+  return process_entry(1, argv, body);
+}
+
+TEST(ProcessEntry, AnswersTheExitStatusOfTheBody) {
+  EXPECT_EQ(run([] { return 0; }), 0);
+  EXPECT_EQ(run([] { return 3; }), 3);
+}
+
+// No limit (0) at run time, which the compiler cannot know.
+volatile int g_depth_limit = 0;
+
+// Each frame keeps a kilobyte that the compiler cannot drop.
+int descend(int depth) {
+  if (g_depth_limit != 0 && depth >= g_depth_limit) return 0;
+  volatile char frame[1024];
+  frame[0] = static_cast<char>(depth);
+  return descend(depth + 1) + frame[0];
+}
+
+TEST(ProcessEntryDeathTest, AFailureThatEscapesEndsWith101AndNamesIt) {
+  EXPECT_EXIT(run([]() -> int { throw std::runtime_error("no bridges"); }),
+              ::testing::ExitedWithCode(101), "thread 'main' failed: no bridges");
+  EXPECT_EXIT(run([]() -> int { throw 7; }), ::testing::ExitedWithCode(101),
+              "thread 'main' failed: unknown failure");
+}
+
+TEST(ProcessEntryDeathTest, AStackOverflowOfTheMainThreadIsReportedAsOne) {
+  EXPECT_EXIT(run([] { return descend(0); }), ::testing::KilledBySignal(SIGABRT),
+              "thread 'main' has overflowed its stack");
+}
+
+TEST(ProcessEntryDeathTest, AnyOtherFaultStillCrashesAsAFault) {
+  EXPECT_EXIT(run([] {
+                volatile int* nowhere = nullptr;
+                return *nowhere;
+              }),
+              ::testing::KilledBySignal(SIGSEGV), "");
+}
+
+}  // namespace
+}  // namespace tarnwick::host
