@@ -13,6 +13,8 @@ GlobPattern::GlobPattern(std::string pattern) : pattern_(std::move(pattern)) {
 }
 
 bool GlobPattern::matches(std::string_view label) const {
+  // fnmatch would see only the part before a NUL, and "main\0x" is not "main".
+  if (label.find('\0') != std::string_view::npos) return false;
   const std::string subject(label);
   return fnmatch(pattern_.c_str(), subject.c_str(), 0) == 0;
 }

@@ -51,6 +51,8 @@ TEST(CheckAccessTest, AllowsOnlyGrantedKeysFromTheMainWindowOfTheEmbeddedPage) {
       {"plugin:sql|select", "mainx", "mainx", true, false},
       {"plugin:sql|select", "main", "main", false, false},
       {"plugin:SQL|select", "main", "main", true, false},
+      // The whole label must match, bytes after a NUL included.
+      {"plugin:sql|select", std::string("main\0x", 6), std::string("main\0x", 6), true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key + " " + c.window);
