@@ -26,6 +26,20 @@ std::string file_uri_for_path(const std::string& path) {
   return GCharPtr(g_file_get_uri(file.get())).get();
 }
 
+constexpr const char* kFolderType = "inode/directory";
+
+// Starts handler on uris (none: the program's own start); nothing on success.
+std::optional<std::string> launch_with(GAppInfo* handler, GList* uris) {
+  ErrorSlot error;
+  if (!g_app_info_launch_uris(handler, uris, nullptr, error.out())) {
+    if (g_error_matches(error.get(), G_SPAWN_ERROR, G_SPAWN_ERROR_NOENT)) {
+      return std::string(kProgramNotFound);
+    }
+    return os_error_text(error.get());
+  }
+  return std::nullopt;
+}
+
 // Starts the default handler of uri; nothing on success.
 std::optional<std::string> launch_default_handler(const std::string& uri) {
   GObjectPtr<GAppInfo> handler;
@@ -41,16 +55,25 @@ std::optional<std::string> launch_default_handler(const std::string& uri) {
     }
   }
   if (!handler) return std::string(kProgramNotFound);
-
   GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
-  ErrorSlot error;
-  if (!g_app_info_launch_uris(handler.get(), &uris, nullptr, error.out())) {
-    if (g_error_matches(error.get(), G_SPAWN_ERROR, G_SPAWN_ERROR_NOENT)) {
-      return std::string(kProgramNotFound);
-    }
-    return os_error_text(error.get());
-  }
-  return std::nullopt;
+  return launch_with(handler.get(), &uris);
+}
+
+// A path that names nothing goes to the file manager as if it were a
+// folder, which then says itself that it cannot find it (the command has
+// answered by then); an empty path opens the file manager where it starts.
+std::optional<std::string> launch_folder_handler(const std::string& path) {
+  auto handler = adopt_object(g_app_info_get_default_for_type(kFolderType, FALSE));
+  if (!handler) return std::string(kProgramNotFound);
+  if (path.empty()) return launch_with(handler.get(), nullptr);
+  const std::string uri = file_uri_for_path(path);
+  GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
+  return launch_with(handler.get(), &uris);
+}
+
+bool names_something(const std::string& path) {
+  auto file = adopt_object(g_file_new_for_path(path.c_str()));
+  return g_file_query_exists(file.get(), nullptr);
 }
 
 bool bus_answers_true(GDBusConnection* bus, const char* method, GVariant* parameters,
@@ -143,8 +166,9 @@ class DesktopFileExplorer final : public host::FileExplorer {
   }
 
   static std::optional<std::string> open_with_default_handler(const std::string& path) {
-    const bool is_uri = g_uri_peek_scheme(path.c_str()) != nullptr;
-    return launch_default_handler(is_uri ? path : file_uri_for_path(path));
+    if (g_uri_peek_scheme(path.c_str()) != nullptr) return launch_default_handler(path);
+    if (path.empty() || !names_something(path)) return launch_folder_handler(path);
+    return launch_default_handler(file_uri_for_path(path));
   }
 };
 

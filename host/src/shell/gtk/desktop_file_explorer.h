@@ -12,7 +12,9 @@ namespace tarnwick::shell::gtk {
 // manager can be reached that way, the file's folder goes to the default
 // handler instead. open_with_default_handler hands the path unchanged to
 // GIO's default handler for it: a text with a URI scheme as that URI,
-// anything else as a file path. Nothing passes through a shell.
+// anything else as a file path; a path that names nothing goes to the
+// handler of folders as if it were one, and an empty path starts that
+// handler on nothing. Nothing passes through a shell.
 //
 // Failures to start anything come back as "program not found" (no handler)
 // or GLib's message + " (os error N)". What the started program then does is
