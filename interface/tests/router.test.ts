@@ -78,6 +78,25 @@ describe("route table", () => {
   });
 });
 
+describe("route changes", () => {
+  it("mounts the screen of another route afresh, even when both routes show the same screen", async () => {
+    const { view, router } = await showPath("/docs");
+    await view.find("input.search-input").setValue("pedal");
+    await router.push("/docs/7");
+    await bridge.idle();
+    expect((view.find("input.search-input").element as HTMLInputElement).value).toBe("");
+  });
+
+  it("keeps the mounted screen when only the parameter of its route changes", async () => {
+    const { view, router } = await showPath("/projects/5");
+    const mounted = () => view.findComponent(ProjectDetailView).vm.$.uid;
+    const before = mounted();
+    await router.push("/projects/6?tab=tasks");
+    await bridge.idle();
+    expect(mounted()).toBe(before);
+  });
+});
+
 describe("hash history", () => {
   async function openWindowAt(address: string) {
     window.history.replaceState(null, "", address);
