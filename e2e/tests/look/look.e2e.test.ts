@@ -31,6 +31,11 @@ const kChosenTab = {
   "border-top-color": "rgb(91, 91, 246)",
 };
 const kOtherTab = { color: "rgb(203, 213, 225)", "background-color": "rgb(17, 24, 36)" };
+const kSurfaceBorder = {
+  "border-top-style": "solid",
+  "border-top-width": "1px",
+  "border-top-color": "rgb(39, 49, 66)",
+};
 const kDeleteAtRest = { "border-top-color": "rgb(127, 29, 29)", color: "rgb(254, 202, 202)" };
 
 const kLongTitle = `Rewire the ${"whole signal chain and ".repeat(12)}test it`;
@@ -169,6 +174,9 @@ describe("the look of every screen", () => {
 
     await openFresh(driver, "/");
     await findByText(driver, ".tarn-card h3", "Looper Pedal");
+    // A card is a surface: the dark border round it, like the panels'.
+    const card = await driver.findElement(By.css(".tarn-card"));
+    expect(await computedStyle(driver, card, Object.keys(kSurfaceBorder))).toEqual(kSurfaceBorder);
     const cardGrids = await driver.findElements(By.css(".tarn-project-grid"));
     expect(cardGrids.length).toBeGreaterThan(0);
     for (const grid of cardGrids) {
