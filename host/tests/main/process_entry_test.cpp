@@ -1,6 +1,7 @@
 #include "main/process_entry.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <stdexcept>
@@ -37,9 +38,24 @@ TEST(ProcessEntryDeathTest, AFailureThatEscapesEndsWith101AndNamesIt) {
               "thread 'main' failed: unknown failure");
 }
 
+// An unlimited stack would grow until memory runs out before it overflows.
+void limit_stack_growth() {
+  constexpr rlim_t kStack = 8 * 1024 * 1024;
+  rlimit limit{};
+  getrlimit(RLIMIT_STACK, &limit);
+  if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > kStack) {
+    limit.rlim_cur = kStack;
+    setrlimit(RLIMIT_STACK, &limit);
+  }
+}
+
 TEST(ProcessEntryDeathTest, AStackOverflowOfTheMainThreadIsReportedAsOne) {
-  EXPECT_EXIT(run([] { return descend(0); }), ::testing::KilledBySignal(SIGABRT),
-              "thread 'main' has overflowed its stack");
+  EXPECT_EXIT(
+      {
+        limit_stack_growth();
+        run([] { return descend(0); });
+      },
+      ::testing::KilledBySignal(SIGABRT), "thread 'main' has overflowed its stack");
 }
 
 TEST(ProcessEntryDeathTest, AnyOtherFaultStillCrashesAsAFault) {
