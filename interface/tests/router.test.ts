@@ -9,36 +9,33 @@ import DocsView from "../src/views/DocsView.vue";
 import ProjectDetailView from "../src/views/ProjectDetailView.vue";
 import ProjectsView from "../src/views/ProjectsView.vue";
 import SettingsView from "../src/views/SettingsView.vue";
-import { memoryRouter, seedProjects, startBridge, type ScreenBridge } from "./shell/screenHarness";
+import { memoryRouter, seedProjects, useScreenBridge } from "./shell/screenHarness";
 
 const SCREENS: Record<string, Component> = { ProjectsView, ProjectDetailView, DocsView, ArchiveView, SettingsView };
 
-let bridge: ScreenBridge;
+const bridge = useScreenBridge();
 let wrapper: VueWrapper | undefined;
 let hashHistory: RouterHistory | undefined;
 
 // The detail screen reads tables it never creates: in the program the start
 // route has made them before any project can be opened.
 beforeEach(async () => {
-  bridge = await startBridge();
-  await seedProjects(bridge, []);
+  await seedProjects(bridge(), []);
 });
 
-afterEach(async () => {
+afterEach(() => {
   wrapper?.unmount();
   wrapper = undefined;
   hashHistory?.destroy();
   hashHistory = undefined;
   window.history.replaceState(null, "", "/");
-  await bridge.idle();
-  await bridge.close();
 });
 
 async function showPath(path: string) {
   const router = memoryRouter();
   await router.push(path);
   wrapper = mount(AppShell, { global: { plugins: [router] } });
-  await bridge.idle();
+  await bridge().idle();
   return { view: wrapper, router };
 }
 
@@ -83,7 +80,7 @@ describe("route changes", () => {
     const { view, router } = await showPath("/docs");
     await view.find("input.search-input").setValue("pedal");
     await router.push("/docs/7");
-    await bridge.idle();
+    await bridge().idle();
     expect((view.find("input.search-input").element as HTMLInputElement).value).toBe("");
   });
 
@@ -92,7 +89,7 @@ describe("route changes", () => {
     const mounted = () => view.findComponent(ProjectDetailView).vm.$.uid;
     const before = mounted();
     await router.push("/projects/6?tab=tasks");
-    await bridge.idle();
+    await bridge().idle();
     expect(mounted()).toBe(before);
   });
 });
@@ -104,7 +101,7 @@ describe("hash history", () => {
     const router = createAppRouter(hashHistory);
     wrapper = mount(AppShell, { global: { plugins: [router] } });
     await router.isReady();
-    await bridge.idle();
+    await bridge().idle();
     return { view: wrapper, router };
   }
 

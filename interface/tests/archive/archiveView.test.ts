@@ -1,40 +1,34 @@
 import { mount, type VueWrapper } from "@vue/test-utils";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import ArchiveView from "../../src/views/ArchiveView.vue";
-import { memoryRouter, mountScreen, seedProjects, startBridge, texts, type ScreenBridge } from "../shell/screenHarness";
+import { memoryRouter, mountScreen, seedProjects, useScreenBridge, texts } from "../shell/screenHarness";
 
-let bridge: ScreenBridge;
+const bridge = useScreenBridge();
 let wrapper: VueWrapper | undefined;
 
-beforeEach(async () => {
-  bridge = await startBridge();
-});
-
-afterEach(async () => {
+afterEach(() => {
   wrapper?.unmount();
   wrapper = undefined;
-  await bridge.idle();
-  await bridge.close();
 });
 
 describe("ArchiveView", () => {
   it("lists only exact archived statuses, most recently changed first", async () => {
     const statuses = ["Idea", "Finished", "Active", "Abandoned", "Paused", "Archived", "archived"];
     await seedProjects(
-      bridge,
+      bridge(),
       statuses.map((status, at) => ({ name: `${status} project`, status, updated_at: `2024-05-0${9 - at} 08:00:00` })),
     );
-    ({ wrapper } = await mountScreen(bridge, ArchiveView));
+    ({ wrapper } = await mountScreen(bridge(), ArchiveView));
     expect(texts(wrapper, ".project-card h3")).toEqual(["Finished project", "Abandoned project", "Archived project"]);
     expect(wrapper.find(".empty-state").exists()).toBe(false);
   });
 
   it("draws a card with category, status, priority and progress", async () => {
-    const [plain, filled] = await seedProjects(bridge, [
+    const [plain, filled] = await seedProjects(bridge(), [
       { name: "Plain", status: "Finished", priority: "", progress: 0, updated_at: "2024-05-02 00:00:00" },
       { name: "Filled", category: "Media", status: "Archived", priority: "High", progress: 64, updated_at: "2024-05-01 00:00:00" },
     ]);
-    ({ wrapper } = await mountScreen(bridge, ArchiveView));
+    ({ wrapper } = await mountScreen(bridge(), ArchiveView));
     const [first, second] = wrapper.findAll(".project-card");
     expect(first!.find(".project-card__top p").text()).toBe("Uncategorised · Finished");
     expect(first!.find(".status-pill").text()).toBe("Normal");
@@ -51,12 +45,12 @@ describe("ArchiveView", () => {
   });
 
   it("says so when nothing is archived, also before the first load ends", async () => {
-    await seedProjects(bridge, [{ name: "Busy", status: "Active" }, { name: "Resting", status: "Paused" }]);
+    await seedProjects(bridge(), [{ name: "Busy", status: "Active" }, { name: "Resting", status: "Paused" }]);
     wrapper = mount(ArchiveView, { global: { plugins: [memoryRouter()] } });
     expect(wrapper.find(".empty-state").text()).toBe("No archived projects yet.");
 
-    await bridge.idle();
-    expect(bridge.statements().at(-1)?.query).toBe("SELECT * FROM projects ORDER BY updated_at DESC");
+    await bridge().idle();
+    expect(bridge().statements().at(-1)?.query).toBe("SELECT * FROM projects ORDER BY updated_at DESC");
     expect(wrapper.find("header.page-header h1").text()).toBe("Archive");
     expect(wrapper.findAll(".project-card")).toHaveLength(0);
     expect(wrapper.find(".empty-state").text()).toBe("No archived projects yet.");

@@ -1,21 +1,15 @@
 import { mount, type VueWrapper } from "@vue/test-utils";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import AppShell from "../../src/AppShell.vue";
 import DocsView from "../../src/views/DocsView.vue";
-import { memoryRouter, mountScreen, seedProjects, startBridge, texts, type ScreenBridge } from "../shell/screenHarness";
+import { memoryRouter, mountScreen, seedProjects, useScreenBridge, texts } from "../shell/screenHarness";
 
-let bridge: ScreenBridge;
+const bridge = useScreenBridge();
 let wrapper: VueWrapper | undefined;
 
-beforeEach(async () => {
-  bridge = await startBridge();
-});
-
-afterEach(async () => {
+afterEach(() => {
   wrapper?.unmount();
   wrapper = undefined;
-  await bridge.idle();
-  await bridge.close();
 });
 
 const SEED = [
@@ -26,8 +20,8 @@ const SEED = [
 
 describe("DocsView", () => {
   it("lists every project with its category and status, each row leading to the Docs tab", async () => {
-    const ids = await seedProjects(bridge, SEED);
-    ({ wrapper } = await mountScreen(bridge, DocsView));
+    const ids = await seedProjects(bridge(), SEED);
+    ({ wrapper } = await mountScreen(bridge(), DocsView));
     const rows = wrapper.findAll("a.doc-directory-row");
     expect(rows.map((row) => row.find("h3").text())).toEqual(["Guitar Pedal", "Website refresh", "pedalboard"]);
     expect(rows.map((row) => row.find("p").text())).toEqual([
@@ -44,19 +38,19 @@ describe("DocsView", () => {
     ["refresh", ["Website refresh"]],
     ["", ["Guitar Pedal", "Website refresh", "pedalboard"]],
   ])("the search %j matches names only, ignoring case: %j", async (search, expected) => {
-    await seedProjects(bridge, SEED);
-    ({ wrapper } = await mountScreen(bridge, DocsView));
+    await seedProjects(bridge(), SEED);
+    ({ wrapper } = await mountScreen(bridge(), DocsView));
     await wrapper.find("input.search-input").setValue(search);
     expect(texts(wrapper, ".doc-directory-row h3")).toEqual(expected);
   });
 
   it("shows the same directory at /docs/7 as at /docs", async () => {
-    await seedProjects(bridge, SEED);
+    await seedProjects(bridge(), SEED);
     const render = async (path: string) => {
       const router = memoryRouter();
       await router.push(path);
       const shell = mount(AppShell, { global: { plugins: [router] } });
-      await bridge.idle();
+      await bridge().idle();
       const html = shell.find("main.main").html();
       shell.unmount();
       return html;

@@ -1,5 +1,5 @@
 import { mount, type VueWrapper } from "@vue/test-utils";
-import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { afterEach, describe, expect, it } from "vitest";
 import type { Project } from "../../src/data";
 import ProjectsView from "../../src/views/ProjectsView.vue";
 import { hostAssetUrl } from "../support/assetUrl";
@@ -7,29 +7,22 @@ import {
   memoryRouter,
   mountScreen,
   seedProjects,
-  startBridge,
+  useScreenBridge,
   texts,
-  type ScreenBridge,
   type SeedProject,
 } from "../shell/screenHarness";
 
-let bridge: ScreenBridge;
+const bridge = useScreenBridge();
 let wrapper: VueWrapper | undefined;
 
-beforeEach(async () => {
-  bridge = await startBridge();
-});
-
-afterEach(async () => {
+afterEach(() => {
   wrapper?.unmount();
   wrapper = undefined;
-  await bridge.idle();
-  await bridge.close();
 });
 
 async function openLibrary(rows: SeedProject[] = []): Promise<VueWrapper> {
-  if (rows.length > 0) await seedProjects(bridge, rows);
-  ({ wrapper } = await mountScreen(bridge, ProjectsView));
+  if (rows.length > 0) await seedProjects(bridge(), rows);
+  ({ wrapper } = await mountScreen(bridge(), ProjectsView));
   return wrapper;
 }
 
@@ -44,16 +37,16 @@ async function openDialog(view: VueWrapper) {
 }
 
 function projectInserts() {
-  return bridge.statements().filter((statement) => statement.query.startsWith("INSERT INTO projects"));
+  return bridge().statements().filter((statement) => statement.query.startsWith("INSERT INTO projects"));
 }
 
 async function storedProjects() {
-  return bridge.sql<Project>("SELECT * FROM projects ORDER BY id");
+  return bridge().sql<Project>("SELECT * FROM projects ORDER BY id");
 }
 
 describe("ProjectsView loading and grouping", () => {
   it("shows nothing before the first load, then groups by category in locale order", async () => {
-    await seedProjects(bridge, [
+    await seedProjects(bridge(), [
       { name: "Site refresh", category: "Website / Brand" },
       { name: "Budget app", category: "Apps / Tools" },
       { name: "Loose ends" },
@@ -62,7 +55,7 @@ describe("ProjectsView loading and grouping", () => {
     expect(countLine(wrapper)).toBe("0 projects across 0 categories");
     expect(wrapper.find(".empty-state").text()).toBe("No projects found.");
 
-    await bridge.idle();
+    await bridge().idle();
     expect(groupNames(wrapper)).toEqual(["Apps / Tools", "Uncategorised", "Website / Brand"]);
     expect(countLine(wrapper)).toBe("3 projects across 3 categories");
     expect(wrapper.find(".empty-state").exists()).toBe(false);
@@ -75,10 +68,10 @@ describe("ProjectsView loading and grouping", () => {
   });
 
   it("draws a card from the stored row", async () => {
-    const [id] = await seedProjects(bridge, [
+    const [id] = await seedProjects(bridge(), [
       { name: "Guitar Pedal Build", status: "Paused", progress: 150, updated_at: "2024-03-01 10:20:30" },
     ]);
-    ({ wrapper } = await mountScreen(bridge, ProjectsView));
+    ({ wrapper } = await mountScreen(bridge(), ProjectsView));
     const card = wrapper.find(".tarn-card");
     expect(card.find("a.tarn-card-main").attributes("href")).toBe(`/projects/${id}`);
     expect(card.find(".tarn-thumb").text()).toBe("GP");
@@ -139,7 +132,7 @@ describe("ProjectsView search and filter", () => {
     expect(cardNames(view)).toEqual(["Finished", "Abandoned", "Archived"]);
     await choose("All");
     expect(cardNames(view)).toEqual(statuses);
-    expect(bridge.statements()).toHaveLength(16 + 2);
+    expect(bridge().statements()).toHaveLength(16 + 2);
   });
 });
 
@@ -158,7 +151,7 @@ describe("ProjectsView collapsing", () => {
     const panel = await openDialog(view);
     await panel.find('input[placeholder="Name"]').setValue("Timer app");
     await panel.find("button.button:not(.button--ghost)").trigger("click");
-    await bridge.idle();
+    await bridge().idle();
     expect(heading()!.find("small").text()).toBe("2 projects");
     expect(heading()!.find(".tarn-project-grid").exists()).toBe(false);
 
@@ -204,7 +197,7 @@ describe("ProjectsView New Project dialog", () => {
     const panel = await openDialog(view);
     await panel.find('input[placeholder="Name"]').setValue("   ");
     await panel.find("button.button:not(.button--ghost)").trigger("click");
-    await bridge.idle();
+    await bridge().idle();
     expect(projectInserts()).toEqual([]);
     expect(view.find(".modal-backdrop").exists()).toBe(true);
   });
@@ -217,7 +210,7 @@ describe("ProjectsView New Project dialog", () => {
     await panel.find("textarea").setValue("New valves");
     await panel.findAll("select")[2]!.setValue("High");
     await panel.find("button.button:not(.button--ghost)").trigger("click");
-    await bridge.idle();
+    await bridge().idle();
 
     const [stored] = await storedProjects();
     expect(stored).toMatchObject({
@@ -244,7 +237,7 @@ describe("ProjectsView New Project dialog", () => {
     await panel.find('input[placeholder="Name"]').setValue("Done deal");
     await panel.findAll("select")[1]!.setValue("Finished");
     await panel.find("button.button:not(.button--ghost)").trigger("click");
-    await bridge.idle();
+    await bridge().idle();
     expect((await storedProjects()).map((project) => project.status)).toEqual(["Finished"]);
     expect(countLine(view)).toBe("0 projects across 0 categories");
   });
@@ -259,7 +252,7 @@ describe("ProjectsView New Project dialog", () => {
     await panel.find('input[placeholder="Name"]').setValue("Progress");
     await panel.find('input[type="number"]').setValue(typed);
     await panel.find("button.button:not(.button--ghost)").trigger("click");
-    await bridge.idle();
+    await bridge().idle();
     expect((await storedProjects()).map((project) => project.progress)).toEqual([stored]);
   });
 });

@@ -2,45 +2,42 @@ import type { VueWrapper } from "@vue/test-utils";
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import type { Category } from "../../src/data";
 import SettingsView from "../../src/views/SettingsView.vue";
-import { mountScreen, startBridge, texts, type ScreenBridge } from "../shell/screenHarness";
+import { mountScreen, useScreenBridge, texts } from "../shell/screenHarness";
 import { DEFAULT_CATEGORY_NAMES_BY_NAME } from "../support/defaultCategoryNames";
 
-let bridge: ScreenBridge;
+const bridge = useScreenBridge();
 let wrapper: VueWrapper;
 
 const DEFAULTS_BY_NAME = DEFAULT_CATEGORY_NAMES_BY_NAME;
 
 beforeEach(async () => {
-  bridge = await startBridge();
-  ({ wrapper } = await mountScreen(bridge, SettingsView));
+  ({ wrapper } = await mountScreen(bridge(), SettingsView));
 });
 
-afterEach(async () => {
+afterEach(() => {
   wrapper.unmount();
-  await bridge.idle();
-  await bridge.close();
 });
 
 const shownNames = () => texts(wrapper, ".category-settings-list .resource-item span");
-const storedCategories = () => bridge.sql<Category>("SELECT * FROM categories ORDER BY id");
+const storedCategories = () => bridge().sql<Category>("SELECT * FROM categories ORDER BY id");
 
 async function addCategory(typed: string) {
   await wrapper.find('input[placeholder="Category name"]').setValue(typed);
   await wrapper.find(".panel-heading button.button").trigger("click");
-  await bridge.idle();
+  await bridge().idle();
 }
 
 async function removeCategory(name: string) {
   const row = wrapper.findAll(".resource-item").find((item) => item.find("span").text() === name);
   await row!.find("button.icon-button.danger").trigger("click");
-  await bridge.idle();
+  await bridge().idle();
 }
 
 describe("SettingsView", () => {
   it("makes the schema before it reads, and lists the defaults by name", async () => {
-    const sent = bridge.calls.map((call) => call.cmd);
+    const sent = bridge().calls.map((call) => call.cmd);
     expect(sent).toEqual(["plugin:sql|load", ...Array(16).fill("plugin:sql|execute"), "plugin:sql|select"]);
-    expect(bridge.statements()[16]?.query).toBe("SELECT * FROM categories ORDER BY name ASC");
+    expect(bridge().statements()[16]?.query).toBe("SELECT * FROM categories ORDER BY name ASC");
     expect(shownNames()).toEqual(DEFAULTS_BY_NAME);
   });
 
@@ -52,9 +49,9 @@ describe("SettingsView", () => {
   });
 
   it("ignores a blank name without sending anything", async () => {
-    const before = bridge.calls.length;
+    const before = bridge().calls.length;
     await addCategory("   ");
-    expect(bridge.calls.length).toBe(before);
+    expect(bridge().calls.length).toBe(before);
     expect((wrapper.find('input[placeholder="Category name"]').element as HTMLInputElement).value).toBe("   ");
   });
 
@@ -75,7 +72,7 @@ describe("SettingsView", () => {
     // SQLite spends an AUTOINCREMENT value on every ignored insert too, so the
     // new id is larger than the old one but not necessarily the next.
     expect(await idOf("Media")).toBeGreaterThan(oldId!);
-    expect(bridge.calls.some((call) => call.cmd.startsWith("plugin:dialog"))).toBe(false);
+    expect(bridge().calls.some((call) => call.cmd.startsWith("plugin:dialog"))).toBe(false);
   });
 
   it("deletes a category the user added for good", async () => {

@@ -1,5 +1,5 @@
 import { flushPromises, mount, type VueWrapper } from "@vue/test-utils";
-import { vi } from "vitest";
+import { afterEach, beforeEach, vi } from "vitest";
 import type { Component } from "vue";
 import { createMemoryHistory, type Router } from "vue-router";
 import { ensureSchema } from "../../src/data";
@@ -43,6 +43,26 @@ export async function startBridge(): Promise<ScreenBridge> {
         .filter((call) => call.cmd === "plugin:sql|execute" || call.cmd === "plugin:sql|select")
         .map((call) => ({ query: String(call.args.query), values: call.args.values as unknown[] }));
     },
+  };
+}
+
+// A bridge for each test of the calling file, started before it and closed
+// after it once the calls it started are answered. Hooks after a test run in
+// reverse order, so a file's own afterEach (unmounting its screen) registered
+// after this one runs before the bridge closes.
+export function useScreenBridge(): () => ScreenBridge {
+  let current: ScreenBridge | undefined;
+  beforeEach(async () => {
+    current = await startBridge();
+  });
+  afterEach(async () => {
+    await current?.idle();
+    await current?.close();
+    current = undefined;
+  });
+  return () => {
+    if (!current) throw new Error("the screen bridge is there only while a test runs");
+    return current;
   };
 }
 
