@@ -21,7 +21,8 @@ struct GtkShellOptions {
 
 // Main thread, once per process. Opens the window "main" with its web view
 // on the embedded page, answers the page's calls through a dispatcher over
-// builder's bridges and command handler, and serves the two URI schemes.
+// builder's bridges and command handler, serves the two URI schemes, and
+// gives the window the browser keys with their find bar.
 // Returns 0 when the window has been closed and the bridges have been told
 // that the run has ended. Throws (a fatal stop for host_main) when GTK cannot
 // start or the window cannot be set up.
