@@ -23,9 +23,8 @@ import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
-import { startXvfb } from "./display.mjs";
+import { sleep, startXvfb, waitFor } from "../../e2e/support/programs.mjs";
 import { kProjectCount, seedStatements } from "./library_seed.mjs";
-import { sleep, waitFor } from "./processes.mjs";
 import { startSession } from "./sessions.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));

@@ -1,73 +1,7 @@
-// Starting, finding, measuring and stopping the programs of a benchmark run.
-// Each program starts in a process group of its own; stopping it signals
-// that group only, which also ends what it started (web processes, a bus).
-import { spawn } from "node:child_process";
-import { once } from "node:events";
+// What the benchmarks read about their programs beyond starting and
+// stopping them (../../e2e/support/programs.mjs): a line of output, a
+// descendant process, its start time and its memory.
 import { readFileSync, readdirSync, readlinkSync, realpathSync } from "node:fs";
-import net from "node:net";
-
-const running = new Set();
-
-// A driver that dies still takes its programs with it.
-process.on("exit", () => {
-  for (const child of running) signalGroup(child, "SIGKILL");
-});
-
-function signalGroup(child, signal) {
-  if (child.pid === undefined || child.exitCode !== null || child.signalCode !== null) return;
-  try {
-    process.kill(-child.pid, signal);
-  } catch {
-    // Already gone.
-  }
-}
-
-const kOutputKept = 16_384;
-
-// { child, output(), lines (each line of standard output, as it comes), stop() }
-export function startProgram(command, args, options = {}) {
-  const child = spawn(command, args, { stdio: ["ignore", "pipe", "pipe"], ...options, detached: true });
-  running.add(child);
-  let output = "";
-  const listeners = new Set();
-  let pending = "";
-  const keep = (chunk) => {
-    output = (output + chunk.toString()).slice(-kOutputKept);
-  };
-  child.stdout?.on("data", (chunk) => {
-    keep(chunk);
-    pending += chunk.toString();
-    let end;
-    while ((end = pending.indexOf("\n")) >= 0) {
-      const line = pending.slice(0, end);
-      pending = pending.slice(end + 1);
-      for (const listener of listeners) listener(line);
-    }
-  });
-  child.stderr?.on("data", keep);
-  child.on("exit", () => running.delete(child));
-  child.on("error", (error) => {
-    output += `\n${command}: ${error.message}`;
-  });
-  return {
-    child,
-    output: () => output,
-    onLine: (listener) => listeners.add(listener),
-    stop: () => stopProgram(child),
-  };
-}
-
-async function stopProgram(child, graceMs = 5_000) {
-  if (child.exitCode === null && child.signalCode === null && child.pid !== undefined) {
-    const exited = once(child, "exit");
-    signalGroup(child, "SIGTERM");
-    const timer = setTimeout(() => signalGroup(child, "SIGKILL"), graceMs);
-    await exited;
-    clearTimeout(timer);
-  }
-  signalGroup(child, "SIGKILL");
-  running.delete(child);
-}
 
 // The next line of standard output that passes test, parsed as JSON.
 export function nextJsonLine(program, test, timeoutMs) {
@@ -135,33 +69,4 @@ export function residentKiB(pid) {
     .find((l) => l.startsWith("VmRSS:"));
   if (!line) throw new Error(`no VmRSS for process ${pid}`);
   return Number(line.split(/\s+/)[1]);
-}
-
-export async function waitFor(what, attempt, timeoutMs, intervalMs = 50) {
-  const deadline = Date.now() + timeoutMs;
-  let lastError;
-  while (Date.now() < deadline) {
-    try {
-      const value = await attempt();
-      if (value !== undefined) return value;
-    } catch (error) {
-      lastError = error;
-    }
-    await sleep(intervalMs);
-  }
-  const reason = lastError instanceof Error ? `: ${lastError.message}` : "";
-  throw new Error(`${what} did not happen within ${timeoutMs} ms${reason}`);
-}
-
-export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-// A loopback port that nothing listens on at this moment.
-export async function freePort() {
-  const server = net.createServer();
-  server.listen(0, "127.0.0.1");
-  await once(server, "listening");
-  const { port } = server.address();
-  server.close();
-  await once(server, "close");
-  return port;
 }

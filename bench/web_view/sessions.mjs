@@ -3,7 +3,8 @@
 import { createRequire } from "node:module";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
-import { findDescendant, freePort, startProgram, waitFor } from "./processes.mjs";
+import { freePort, startProgram, waitFor } from "../../e2e/support/programs.mjs";
+import { findDescendant } from "./processes.mjs";
 import { makeRunFolders } from "./run_folders.mjs";
 
 // selenium-webdriver is installed once, for the end-to-end suite.

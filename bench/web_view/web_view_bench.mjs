@@ -17,16 +17,8 @@ import { readFileSync, writeFileSync } from "node:fs";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { parseArgs } from "node:util";
-import { startXvfb } from "./display.mjs";
-import {
-  findDescendant,
-  nextJsonLine,
-  residentKiB,
-  sleep,
-  startProgram,
-  startedAtEpochMs,
-  waitFor,
-} from "./processes.mjs";
+import { sleep, startProgram, startXvfb, waitFor } from "../../e2e/support/programs.mjs";
+import { findDescendant, nextJsonLine, residentKiB, startedAtEpochMs } from "./processes.mjs";
 import { makeRunFolders } from "./run_folders.mjs";
 import { startSession } from "./sessions.mjs";
 

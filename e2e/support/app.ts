@@ -8,7 +8,7 @@ import path from "node:path";
 import { fileURLToPath } from "node:url";
 import { Builder, By, until, type WebDriver } from "selenium-webdriver";
 import { inject } from "vitest";
-import { freePort, startProgram, waitFor, type Started } from "./processes";
+import { freePort, startProgram, waitFor, type Started } from "./programs.mjs";
 
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const buildFolder = process.env.TARNWICK_BUILD_DIR ?? path.join(repository, "build");

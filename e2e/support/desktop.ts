@@ -6,7 +6,7 @@
 // of the test's own.
 import { execFile } from "node:child_process";
 import { promisify } from "node:util";
-import { waitFor } from "./processes";
+import { waitFor } from "./programs.mjs";
 
 const run = promisify(execFile);
 

@@ -1,6 +1,7 @@
 // One display for the whole run, shared by every test file.
 import type { TestProject } from "vitest/node";
-import { displayIsUsable, startXvfb, type VirtualDisplay } from "./display";
+import { displayIsUsable } from "./display";
+import { startXvfb, type VirtualDisplay } from "./programs.mjs";
 
 declare module "vitest" {
   export interface ProvidedContext {

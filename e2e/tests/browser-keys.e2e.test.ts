@@ -3,9 +3,9 @@
 import { By, until } from "selenium-webdriver";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { startApp, type App } from "../support/app";
-import { startXvfb, type VirtualDisplay } from "../support/display";
+import { startXvfb, type VirtualDisplay } from "../support/programs.mjs";
 import { Desktop } from "../support/desktop";
-import { waitFor } from "../support/processes";
+import { waitFor } from "../support/programs.mjs";
 
 const kContentHeight = 900;
 

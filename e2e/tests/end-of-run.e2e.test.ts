@@ -4,7 +4,7 @@ import { existsSync } from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type App } from "../support/app";
-import { waitFor } from "../support/processes";
+import { waitFor } from "../support/programs.mjs";
 
 describe("the end of the run", () => {
   let app: App;

@@ -7,7 +7,7 @@ import path from "node:path";
 import { By, type WebDriver, type WebElement } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type App } from "../../support/app";
-import { waitFor } from "../../support/processes";
+import { waitFor } from "../../support/programs.mjs";
 import {
   button,
   chooseOption,

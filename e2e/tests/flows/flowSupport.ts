@@ -5,7 +5,7 @@ import { writeFile } from "node:fs/promises";
 import { crc32, deflateSync } from "node:zlib";
 import { By, until, type WebDriver, type WebElement } from "selenium-webdriver";
 import { kDatabase, type App } from "../../support/app";
-import { waitFor } from "../../support/processes";
+import { waitFor } from "../../support/programs.mjs";
 
 export const kWaitMs = 10_000;
 
