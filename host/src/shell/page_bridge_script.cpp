@@ -39,31 +39,6 @@ constexpr std::string_view kScriptTail = R"js(;
 })();
 )js";
 
-// Deeper values are refused before they are parsed: the parser copes, but
-// every later serialisation of them (bound values, answers) recurses per
-// level and would exhaust a worker thread's stack.
-constexpr int kMaxNesting = 256;
-
-bool nests_deeper_than(std::string_view text, int limit) {
-  int depth = 0;
-  bool in_string = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (in_string) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') in_string = false;
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 std::string page_bridge_script(std::string_view invoke_key) {
@@ -77,31 +52,7 @@ std::string page_bridge_script(std::string_view invoke_key) {
 
 std::variant<IncomingCall, MalformedMessage> read_bridge_message(std::string_view text,
                                                                  std::string_view expected_key) {
-  if (nests_deeper_than(text, kMaxNesting)) {
-    return MalformedMessage{"invalid ipc message: nested too deeply"};
-  }
-  Json message = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!message.is_object()) return MalformedMessage{"invalid ipc message: not a JSON object"};
-
-  IncomingCall call;
-  if (auto key = message.find("key"); key != message.end() && key->is_string()) {
-    call.invoke_key = key->get<std::string>();
-  }
-  auto command = message.find("cmd");
-  if (command != message.end() && command->is_string()) call.command = command->get<std::string>();
-  if (call.invoke_key != expected_key) return call;
-
-  if (command == message.end() || !command->is_string()) {
-    return MalformedMessage{"invalid ipc message: the command is missing or not a string"};
-  }
-  auto args = message.find("args");
-  if (args == message.end() || args->is_null()) return call;
-  if (!args->is_object()) {
-    return MalformedMessage{"invalid args for command `" + call.command +
-                            "`: the arguments are not an object"};
-  }
-  call.args = std::move(*args);
-  return call;
+  return read_message(text, MessageForm::page, expected_key).outcome;
 }
 
 std::string bridge_reply_text(const CommandResult& result) {

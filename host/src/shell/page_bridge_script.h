@@ -10,6 +10,7 @@
 
 #include "shell/command.h"
 #include "shell/dispatcher.h"
+#include "shell/message_intake.h"
 
 namespace tarnwick::shell {
 
@@ -23,15 +24,8 @@ inline constexpr std::string_view kBridgeMessageHandler = "ipc";
 // promise pending. invoke_key is written into the script as a string literal.
 std::string page_bridge_script(std::string_view invoke_key);
 
-// A message that could not be read as a call; it is answered with text.
-struct MalformedMessage {
-  std::string text;
-};
-
-// Reads one posted message; the caller fills in window, web view and origin.
-// Only a message that carries expected_key has its command and arguments
-// examined: one with another key comes back as a call, however malformed, so
-// that the dispatcher drops it unanswered like every call with a wrong key.
+// Reads one posted message in the page's form (see MessageForm::page); the
+// caller fills in window, web view and origin.
 std::variant<IncomingCall, MalformedMessage> read_bridge_message(std::string_view text,
                                                                  std::string_view expected_key);
 

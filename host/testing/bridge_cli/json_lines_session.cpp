@@ -4,35 +4,13 @@
 #include <iostream>
 #include <string>
 
+#include "shell/message_intake.h"
+
 namespace tarnwick::testing {
 
 namespace {
 
 using json = nlohmann::ordered_json;
-
-// Builds the call from one request; an error text when it is not usable.
-std::optional<std::string> read_call(json& request, const std::string& invoke_key,
-                                     shell::IncomingCall& call) {
-  if (!request.is_object()) return "request is not a JSON object";
-  auto cmd = request.find("cmd");
-  if (cmd == request.end() || !cmd->is_string()) return "request has no command";
-  call.invoke_key = invoke_key;
-  call.command = cmd->get<std::string>();
-  if (auto args = request.find("args"); args != request.end()) call.args = std::move(*args);
-  if (auto window = request.find("window"); window != request.end() && window->is_string()) {
-    call.window_label = window->get<std::string>();
-  }
-  call.webview_label = call.window_label;
-  if (auto webview = request.find("webview"); webview != request.end() && webview->is_string()) {
-    call.webview_label = webview->get<std::string>();
-  }
-  if (auto origin = request.find("origin"); origin != request.end() && origin->is_string() &&
-                                            origin->get<std::string>() != "local") {
-    call.local_origin = false;
-    call.origin_url = origin->get<std::string>();
-  }
-  return std::nullopt;
-}
 
 // One line: {"id":...,"ok":value} or {"id":...,"err":text}. An answer that
 // came as JSON text goes in as it is; everything else is written leniently,
@@ -62,21 +40,15 @@ int run_json_lines(context::AppContext app_context, host::AppBuilder builder, st
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
 
-    json request = json::parse(line, nullptr, false);
-    json id = nullptr;
-    if (request.is_object()) {
-      if (auto found = request.find("id"); found != request.end()) id = *found;
-    }
-    if (request.is_discarded()) {
-      write_answer(out, id, shell::CommandResult::failure("request is not valid JSON"));
+    // The window's own intake, so that no line gets further than a page's message would.
+    shell::ReadMessage read =
+        shell::read_message(line, shell::MessageForm::request_line, builder.invoke_key);
+    const json id = std::move(read.id);
+    if (auto* malformed = std::get_if<shell::MalformedMessage>(&read.outcome)) {
+      write_answer(out, id, shell::CommandResult::failure(std::move(malformed->text)));
       continue;
     }
-
-    shell::IncomingCall call;
-    if (auto problem = read_call(request, builder.invoke_key, call)) {
-      write_answer(out, id, shell::CommandResult::failure(*problem));
-      continue;
-    }
+    shell::IncomingCall call = std::move(std::get<shell::IncomingCall>(read.outcome));
 
     // The answer is written where it arises, on the bridge's worker: the
     // caller can read it while this thread is still waking up. The next

@@ -9,7 +9,8 @@
 namespace tarnwick::testing {
 
 // Reads requests {"id", "cmd", "args", "window"?, "webview"?, "origin"?}
-// until the input ends and writes {"id", "ok"} or {"id", "err"} for each.
+// through the window's intake (shell::MessageForm::request_line) until the
+// input ends and writes {"id", "ok"} or {"id", "err"} for each.
 // Then tells the bridges that the run has ended. Returns the exit status.
 int run_json_lines(context::AppContext app_context, host::AppBuilder builder, std::istream& in,
                    std::ostream& out);

@@ -72,5 +72,30 @@ TEST(BridgeCliAnswers, CarriesRowsAndErrorsOnePerLine) {
   EXPECT_EQ(answers, expected);
 }
 
+// Lines the window's intake refuses for their depth are refused here too,
+// whichever field holds the depth, and the program goes on answering.
+TEST(BridgeCliAnswers, RefusesDeeplyNestedRequestsAndGoesOn) {
+  const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+  const std::string load = R"("cmd":"plugin:sql|load","args":{"db":"sqlite:tarnwick.db"})";
+  const std::string select =
+      R"("cmd":"plugin:sql|select","args":{"db":"sqlite:tarnwick.db","query":"SELECT ?",)";
+  const std::vector<std::string> answers = answers_to({
+      "{\"id\":1," + load + "}",
+      "{\"id\":" + deep + "," + load + "}",
+      "{\"id\":2,\"cmd\":" + deep + "}",
+      "{\"id\":3,\"cmd\":\"plugin:sql|select\",\"args\":{\"v\":" + deep + "}}",
+      "{\"id\":4," + select + "\"values\":[" + deep + "]}}",
+      "{\"id\":5," + load + ",\"window\":" + deep + "}",
+      "{\"id\":6," + load + ",\"origin\":" + deep + "}",
+      "{\"id\":7," + select + "\"values\":[1]}}",
+  });
+  const std::string refused = R"({"id":null,"err":"request is nested too deeply"})";
+  const std::vector<std::string> expected = {
+      R"({"id":1,"ok":"sqlite:tarnwick.db"})", refused, refused, refused, refused, refused, refused,
+      R"({"id":7,"ok":[{"?":1.0}]})",
+  };
+  EXPECT_EQ(answers, expected);
+}
+
 }  // namespace
 }  // namespace tarnwick::shell
