@@ -3,7 +3,6 @@
 #include <pthread.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "bridges/sql/sql_bridge.h"
 #include "main/reveal_path.h"
 #include "shell/folders.h"
+#include "shell/thread_spawn.h"
 
 namespace tarnwick::host {
 
@@ -52,15 +52,16 @@ void* context_thread_body(void* raw) {
 context::AppContext build_context_on_its_thread(ContextBuilder build, PageAssets assets) {
   ContextThreadData data{std::move(build), assets, {}, std::nullopt};
 
+  // A refusal escapes to the process entry, which names it and ends with 101.
+  const std::string what = std::string("the '") + kContextThreadName + "' thread";
+  shell::admit_thread_spawn(what);
   pthread_attr_t attributes;
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, kContextThreadStack);
   pthread_t thread;
   int error = pthread_create(&thread, &attributes, context_thread_body, &data);
   pthread_attr_destroy(&attributes);
-  if (error != 0) {
-    fatal_stop(std::string("unable to create thread with 8MiB stack: ") + std::strerror(error));
-  }
+  shell::check_thread_spawned(what, error);
   pthread_join(thread, nullptr);
 
   if (data.failure) {

@@ -2,15 +2,27 @@
 
 #include <algorithm>
 
+#include "shell/thread_spawn.h"
+
 namespace tarnwick::shell {
 
-TaskPool::TaskPool(std::size_t threads) {
+TaskPool::TaskPool(std::size_t threads, std::string_view thread_name) {
   if (threads == 0) threads = std::max(2u, std::thread::hardware_concurrency());
   workers_.reserve(threads);
-  for (std::size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { run(); });
+  try {
+    for (std::size_t i = 0; i < threads; ++i) {
+      workers_.push_back(spawn_thread(thread_name, [this] { run(); }));
+    }
+  } catch (...) {
+    // The destructor does not run for a constructor that throws.
+    stop_and_join();
+    throw;
+  }
 }
 
-TaskPool::~TaskPool() {
+TaskPool::~TaskPool() { stop_and_join(); }
+
+void TaskPool::stop_and_join() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -13,8 +14,12 @@ namespace tarnwick::shell {
 
 class TaskPool {
  public:
-  // threads == 0 picks the number of cores, at least 2.
-  explicit TaskPool(std::size_t threads = 0);
+  // threads == 0 picks the number of cores, at least 2. thread_name says
+  // in a failure which thread could not be started ("the sql bridge's
+  // worker thread"): then the workers already started are joined and
+  // shell::ThreadSpawnError is thrown, so that the pool never leaves a
+  // running thread without an owner.
+  TaskPool(std::size_t threads, std::string_view thread_name);
   ~TaskPool();  // finishes queued tasks, then joins
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
@@ -24,6 +29,7 @@ class TaskPool {
 
  private:
   void run();
+  void stop_and_join();
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> queue_;

@@ -4,6 +4,9 @@
 
 #include <stdexcept>
 
+#include "main/process_entry.h"
+#include "shell/thread_spawn.h"
+
 namespace tarnwick::host {
 namespace {
 
@@ -68,6 +71,41 @@ TEST(HostMainDeathTest, AFailureWhileRunningTheApplicationEndsWith101) {
   };
   EXPECT_EXIT(host_main(std::move(variant)), ::testing::ExitedWithCode(101),
               "error while running tarnwick application: no display");
+}
+
+int start_through_the_process_entry() {
+  char name[] = "tarnwick";
+  char* argv[] = {name, nullptr};
+  return process_entry(1, argv, [] {
+    HostVariant variant = test_variant();
+    variant.run = [](context::AppContext, AppBuilder builder) {
+      builder.bridges.notify_exit();
+      return 0;
+    };
+    return host_main(std::move(variant));
+  });
+}
+
+// Start-up starts, in order, the SQL bridge's two workers, the dialog
+// bridge's two and the context's thread; whichever the system refuses ends
+// the process with 101 and a line that names it.
+TEST(HostMainDeathTest, AThreadThatCannotStartEndsWith101AndIsNamed) {
+  const std::pair<std::size_t, std::string> cases[] = {
+      {0, "the sql bridge's worker thread"},    {1, "the sql bridge's worker thread"},
+      {2, "the dialog bridge's worker thread"}, {3, "the dialog bridge's worker thread"},
+      {4, "the 'gen-app-context' thread"},
+  };
+  for (const auto& [started, named] : cases) {
+    SCOPED_TRACE(started);
+    EXPECT_EXIT(
+        {
+          shell::limit_thread_spawns_for_testing(started);
+          std::exit(start_through_the_process_entry());
+        },
+        ::testing::ExitedWithCode(101),
+        "^thread 'main' failed: failed to spawn " + named +
+            ": Resource temporarily unavailable\n$");
+  }
 }
 
 }  // namespace

@@ -33,7 +33,9 @@ void answer_from(shell::TaskPool& workers, shell::Responder responder,
 
 DialogBridge::DialogBridge(std::shared_ptr<DialogBackend> backend,
                            std::shared_ptr<shell::AllowedPaths> allowed_paths)
-    : backend_(std::move(backend)), allowed_paths_(std::move(allowed_paths)), workers_(kWorkers) {
+    : backend_(std::move(backend)),
+      allowed_paths_(std::move(allowed_paths)),
+      workers_(kWorkers, "the dialog bridge's worker thread") {
   if (!backend_ || !allowed_paths_) {
     throw std::invalid_argument("the dialog bridge needs a dialog backend and an allowed set");
   }

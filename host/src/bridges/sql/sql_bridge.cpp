@@ -70,7 +70,7 @@ std::function<shell::CommandResult(Connection&)> statement_runner(bool with_rows
 SqlBridge::SqlBridge(std::filesystem::path app_folder, SqlBridgeOptions options)
     : app_folder_(std::move(app_folder)),
       options_(std::move(options)),
-      tasks_(std::make_unique<shell::TaskPool>(kTaskThreads)) {}
+      tasks_(std::make_unique<shell::TaskPool>(kTaskThreads, "the sql bridge's worker thread")) {}
 
 SqlBridge::~SqlBridge() { on_exit(); }
 
