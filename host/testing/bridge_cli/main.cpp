@@ -8,6 +8,7 @@
 #include "bridge_cli/context_dump.h"
 #include "bridge_cli/json_lines_session.h"
 #include "main/process_entry.h"
+#include "shell/folders.h"
 #include "common/recording_file_explorer.h"
 #include "common/scripted_dialog_backend.h"
 
@@ -18,10 +19,7 @@ std::filesystem::path file_from_environment(const char* variable) {
   return value && *value ? std::filesystem::path(value) : std::filesystem::path("/dev/null");
 }
 
-std::filesystem::path pictures_folder() {
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home && *home ? home : "/") / "Pictures";
-}
+std::filesystem::path pictures_folder() { return tarnwick::shell::user_home_folder() / "Pictures"; }
 
 int run_bridge_cli(int argc, char** argv) {
   using namespace tarnwick;

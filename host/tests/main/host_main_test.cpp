@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <stdexcept>
 
 #include "main/process_entry.h"
@@ -106,6 +110,24 @@ TEST(HostMainDeathTest, AThreadThatCannotStartEndsWith101AndIsNamed) {
         "^thread 'main' failed: failed to spawn " + named +
             ": Resource temporarily unavailable\n$");
   }
+}
+
+// A user id that the user database does not know, and no HOME: there is no
+// folder to keep the data in, and start-up says so instead of using "/".
+TEST(HostMainDeathTest, WithoutAnyHomeFolderStartUpEndsWith101) {
+  constexpr uid_t kUnknownUser = 2147480001;
+  if (getuid() != 0) GTEST_SKIP() << "needs root to take a user id without a database entry";
+  if (getpwuid(kUnknownUser) != nullptr) GTEST_SKIP() << "the user id is known here";
+  EXPECT_EXIT(
+      {
+        unsetenv("HOME");
+        unsetenv("XDG_DATA_HOME");
+        if (setuid(kUnknownUser) != 0) std::exit(3);
+        std::exit(start_through_the_process_entry());
+      },
+      ::testing::ExitedWithCode(101),
+      "^thread 'main' failed: cannot find the home folder: HOME is not set to an absolute path "
+      "and the user database has no home folder for user id 2147480001\n$");
 }
 
 }  // namespace
