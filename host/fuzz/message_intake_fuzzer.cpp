@@ -1,0 +1,38 @@
+// Any text posted by a page or written on a bridge CLI line, in both forms of
+// the one intake. Whatever the intake lets through must be safe for what
+// follows it: the arguments and the echoed id are written out again, which
+// recurses per nesting level, and a call's arguments are always an object.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+#include <variant>
+
+#include "shell/message_intake.h"
+
+namespace {
+
+constexpr std::string_view kKey = "0123456789abcdef0123456789abcdef";
+
+void check(const tarnwick::shell::ReadMessage& read, tarnwick::shell::MessageForm form) {
+  using namespace tarnwick::shell;
+  if (form == MessageForm::page && !read.id.is_null()) std::abort();
+  (void)dump_lenient(read.id);
+  if (const auto* call = std::get_if<IncomingCall>(&read.outcome)) {
+    if (call->invoke_key == kKey && !call->args.is_object()) std::abort();
+    (void)dump_lenient(call->args);
+  } else if (std::get<MalformedMessage>(read.outcome).text.empty()) {
+    std::abort();  // a refusal is answered with its text
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tarnwick::shell;
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  for (MessageForm form : {MessageForm::page, MessageForm::request_line}) {
+    check(read_message(text, form, kKey), form);
+  }
+  return 0;
+}
