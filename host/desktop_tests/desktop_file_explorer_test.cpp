@@ -1,10 +1,16 @@
 // The desktop explorer against a desktop of the test's own: handlers for
 // folders, text files and web links that only write down how they were
 // started, chosen as the defaults in the test's own configuration, and no
-// session bus (so the file manager's bus call is not there).
+// session bus (so the file manager's bus call is not there) until a test
+// starts a bus daemon of its own, with or without a file manager on it.
 #include "shell/gtk/desktop_file_explorer.h"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +18,9 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "shell/gtk/gobject_ptr.h"
 
 namespace tarnwick::shell::gtk {
 namespace {
@@ -61,12 +70,16 @@ class DesktopFileExplorerTest : public ::testing::Test {
   void SetUp() override { fs::remove(launch_log()); }
 
   // The handler's line, once its program has run (it is not waited for).
+  // The main loop runs meanwhile, as the window's would: the bus work of a
+  // launch completes there.
   static std::string next_launch() {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       std::ifstream log(launch_log());
       std::string line;
       if (std::getline(log, line)) return line;
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return "(nothing was started)";
@@ -119,6 +132,179 @@ TEST_F(DesktopFileExplorerTest, SaysSoWhenNoProgramTakesTheLink) {
   EXPECT_EQ(explorer_->launch({host::RevealLaunch::Kind::open_with_default_handler,
                                "gopher://example.com/"}),
             "program not found");
+}
+
+// A session bus daemon of the test's own, with no service it could start.
+class PrivateBus {
+ public:
+  PrivateBus() {
+    const fs::path config = g_root / "bus.conf";
+    socket_ = g_root / "bus";
+    write_file(config,
+               "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+               "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig><type>session</type><listen>unix:path=" + socket_.string() +
+                   "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+                   "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                   "<allow own=\"*\"/></policy></busconfig>\n");
+    daemon_ = fork();
+    if (daemon_ == 0) {
+      // Its complaints (it may not raise its descriptor limit) are not the test's.
+      const int log = open((g_root / "bus.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+      if (log >= 0) dup2(log, STDERR_FILENO);
+      execlp("dbus-daemon", "dbus-daemon", "--nofork", "--nosyslog",
+             ("--config-file=" + config.string()).c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(socket_) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    address_ = "unix:path=" + socket_.string();
+    setenv("DBUS_SESSION_BUS_ADDRESS", address_.c_str(), 1);
+  }
+  ~PrivateBus() {
+    kill(daemon_, SIGCONT);
+    kill(daemon_, SIGTERM);
+    waitpid(daemon_, nullptr, 0);
+  }
+  PrivateBus(const PrivateBus&) = delete;
+  PrivateBus& operator=(const PrivateBus&) = delete;
+
+  bool running() const { return daemon_ > 0 && fs::exists(socket_); }
+  const std::string& address() const { return address_; }
+  void pause() { kill(daemon_, SIGSTOP); }
+  void resume() { kill(daemon_, SIGCONT); }
+
+ private:
+  fs::path socket_;
+  std::string address_;
+  pid_t daemon_ = -1;
+};
+
+// A file manager on the bus that writes down the items it was asked to show.
+class RecordingFileManager {
+ public:
+  explicit RecordingFileManager(const std::string& address) {
+    connection_ = adopt_object(g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, nullptr));
+    if (!connection_) return;
+    g_dbus_connection_set_exit_on_close(connection_.get(), FALSE);
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
+        "<node><interface name='org.freedesktop.FileManager1'><method name='ShowItems'>"
+        "<arg type='as' direction='in'/><arg type='s' direction='in'/></method>"
+        "</interface></node>",
+        nullptr);
+    static const GDBusInterfaceVTable vtable{on_method_call, nullptr, nullptr, {}};
+    g_dbus_connection_register_object(connection_.get(), "/org/freedesktop/FileManager1",
+                                      node->interfaces[0], &vtable, this, nullptr, nullptr);
+    g_dbus_node_info_unref(node);
+    GVariant* reply = g_dbus_connection_call_sync(
+        connection_.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 0u), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (reply) g_variant_unref(reply);
+    owned_ = reply != nullptr;
+  }
+
+  bool on_the_bus() const { return owned_; }
+  const std::vector<std::string>& shown() const { return shown_; }
+
+ private:
+  static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                             const gchar*, GVariant* parameters,
+                             GDBusMethodInvocation* invocation, gpointer self) {
+    GVariantIter* uris = nullptr;
+    const gchar* startup = nullptr;
+    g_variant_get(parameters, "(as&s)", &uris, &startup);
+    const gchar* uri = nullptr;
+    while (g_variant_iter_loop(uris, "&s", &uri)) {
+      static_cast<RecordingFileManager*>(self)->shown_.emplace_back(uri);
+    }
+    g_variant_iter_free(uris);
+    g_dbus_method_invocation_return_value(invocation, nullptr);
+  }
+
+  GObjectPtr<GDBusConnection> connection_;
+  bool owned_ = false;
+  std::vector<std::string> shown_;
+};
+
+class DesktopFileExplorerOnABusTest : public DesktopFileExplorerTest {
+ protected:
+  void TearDown() override {
+    // The bus goes with the test; GLib's shared connection must not take
+    // the process with it.
+    if (GDBusConnection* shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+      g_dbus_connection_set_exit_on_close(shared, FALSE);
+      g_object_unref(shared);
+    }
+  }
+
+  // Runs the main loop until the file manager was asked or something was launched.
+  static void settle(const RecordingFileManager& manager) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (manager.shown().empty() && !fs::exists(launch_log()) &&
+           std::chrono::steady_clock::now() < deadline) {
+      while (g_main_context_iteration(nullptr, FALSE)) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  PrivateBus bus_;
+};
+
+TEST_F(DesktopFileExplorerOnABusTest, AFileManagerOnTheBusShowsTheFile) {
+  ASSERT_TRUE(bus_.running());
+  RecordingFileManager manager(bus_.address());
+  ASSERT_TRUE(manager.on_the_bus());
+  const fs::path file = g_root / "shown" / "plan.txt";
+  write_file(file, "a plan\n");
+
+  EXPECT_EQ(explorer_->launch({host::RevealLaunch::Kind::show_file_selected, file.string()}),
+            std::nullopt);
+  settle(manager);
+  EXPECT_EQ(manager.shown(), std::vector<std::string>{"file://" + file.string()});
+  EXPECT_FALSE(fs::exists(launch_log()));
+}
+
+TEST_F(DesktopFileExplorerOnABusTest, WithoutAFileManagerOnTheBusItsFolderIsOpened) {
+  ASSERT_TRUE(bus_.running());
+  const fs::path file = g_root / "unshown" / "plan.txt";
+  write_file(file, "a plan\n");
+  EXPECT_EQ(explorer_->launch({host::RevealLaunch::Kind::show_file_selected, file.string()}),
+            std::nullopt);
+  EXPECT_EQ(next_launch(), "folder " + file.parent_path().string());
+}
+
+// The launch returns while the bus cannot answer, and the file manager
+// still gets the call once it can: nothing waited for the bus, and no
+// time-out took its silence for a missing file manager.
+TEST_F(DesktopFileExplorerOnABusTest, DoesNotWaitForABusThatIsSlowToAnswer) {
+  ASSERT_TRUE(bus_.running());
+  RecordingFileManager manager(bus_.address());
+  ASSERT_TRUE(manager.on_the_bus());
+  // Connected beforehand, so that only the questions asked about the file
+  // manager, not the connection itself, meet the silent bus.
+  GObjectPtr<GDBusConnection> shared =
+      adopt_object(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+  ASSERT_TRUE(shared);
+  const fs::path file = g_root / "later" / "plan.txt";
+  write_file(file, "a plan\n");
+
+  bus_.pause();
+  EXPECT_EQ(explorer_->launch({host::RevealLaunch::Kind::show_file_selected, file.string()}),
+            std::nullopt);
+  const bool launched_while_paused = fs::exists(launch_log());
+  bus_.resume();
+  settle(manager);
+  EXPECT_FALSE(launched_while_paused);
+  EXPECT_EQ(manager.shown(), std::vector<std::string>{"file://" + file.string()});
+  EXPECT_FALSE(fs::exists(launch_log()));
 }
 
 }  // namespace

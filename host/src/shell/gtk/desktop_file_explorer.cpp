@@ -13,7 +13,6 @@ namespace {
 
 constexpr const char* kFileManagerName = "org.freedesktop.FileManager1";
 constexpr const char* kFileManagerPath = "/org/freedesktop/FileManager1";
-constexpr int kBusQueryTimeoutMs = 2000;
 
 constexpr std::string_view kProgramNotFound = "program not found";
 
@@ -76,38 +75,6 @@ bool names_something(const std::string& path) {
   return g_file_query_exists(file.get(), nullptr);
 }
 
-bool bus_answers_true(GDBusConnection* bus, const char* method, GVariant* parameters,
-                      const GVariantType* reply_type) {
-  ErrorSlot error;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-      parameters, reply_type, G_DBUS_CALL_FLAGS_NONE, kBusQueryTimeoutMs, nullptr, error.out());
-  if (!reply) return false;
-  bool found = false;
-  if (g_variant_is_of_type(reply, G_VARIANT_TYPE("(b)"))) {
-    gboolean has_owner = FALSE;
-    g_variant_get(reply, "(b)", &has_owner);
-    found = has_owner;
-  } else {
-    GVariantIter* names = nullptr;
-    g_variant_get(reply, "(as)", &names);
-    const gchar* name = nullptr;
-    while (!found && g_variant_iter_loop(names, "&s", &name)) {
-      found = std::string_view(name) == kFileManagerName;
-    }
-    g_variant_iter_free(names);
-  }
-  g_variant_unref(reply);
-  return found;
-}
-
-// Whether a file manager answers on the bus now or would be started for us.
-bool file_manager_reachable(GDBusConnection* bus) {
-  return bus_answers_true(bus, "NameHasOwner", g_variant_new("(s)", kFileManagerName),
-                          G_VARIANT_TYPE("(b)")) ||
-         bus_answers_true(bus, "ListActivatableNames", nullptr, G_VARIANT_TYPE("(as)"));
-}
-
 std::string parent_folder_uri(const std::string& path) {
   auto file = adopt_object(g_file_new_for_path(path.c_str()));
   auto parent = adopt_object(g_file_get_parent(file.get()));
@@ -118,6 +85,23 @@ struct ShowItemsCall {
   std::string path;
 };
 
+// Where no file manager shows the file, its folder is opened instead. This
+// runs from the main loop, long after the command has answered: what goes
+// wrong can only be said on the error stream.
+void open_folder_instead(const ShowItemsCall& call, const char* reason) {
+  std::cerr << "tarnwick: the file manager did not show " << call.path << ": " << reason
+            << "; opening its folder instead" << std::endl;
+  try {
+    if (auto failure = launch_default_handler(parent_folder_uri(call.path))) {
+      std::cerr << "tarnwick: could not open the folder of " << call.path << ": " << *failure
+                << std::endl;
+    }
+  } catch (const std::exception& failure) {
+    std::cerr << "tarnwick: could not open the folder of " << call.path << ": "
+              << failure.what() << std::endl;
+  }
+}
+
 void show_items_finished(GObject* source, GAsyncResult* result, gpointer data) {
   std::unique_ptr<ShowItemsCall> call(static_cast<ShowItemsCall*>(data));
   ErrorSlot error;
@@ -126,15 +110,31 @@ void show_items_finished(GObject* source, GAsyncResult* result, gpointer data) {
     g_variant_unref(reply);
     return;
   }
-  std::cerr << "tarnwick: the file manager did not show " << call->path << ": "
-            << error.get()->message << "; opening its folder instead" << std::endl;
+  open_folder_instead(*call, error.get()->message);
+}
+
+// The bus starts an activatable file manager for the call itself, and
+// answers at once that there is none when none is installed, so the call
+// needs no question before it.
+void session_bus_ready(GObject*, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ShowItemsCall> call(static_cast<ShowItemsCall*>(data));
+  ErrorSlot error;
+  auto bus = adopt_object(g_bus_get_finish(result, error.out()));
+  if (!bus) {
+    open_folder_instead(*call, error.get()->message);
+    return;
+  }
   try {
-    if (auto failure = launch_default_handler(parent_folder_uri(call->path))) {
-      std::cerr << "tarnwick: could not open the folder of " << call->path << ": " << *failure
-                << std::endl;
-    }
+    const std::string uri = file_uri_for_path(call->path);
+    GVariantBuilder uris;
+    g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
+    g_variant_builder_add(&uris, "s", uri.c_str());
+    g_dbus_connection_call(bus.get(), kFileManagerName, kFileManagerPath, kFileManagerName,
+                           "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, show_items_finished,
+                           call.release());
   } catch (const std::exception& failure) {
-    std::cerr << "tarnwick: could not open the folder of " << call->path << ": "
+    std::cerr << "tarnwick: could not ask the file manager to show " << call->path << ": "
               << failure.what() << std::endl;
   }
 }
@@ -149,19 +149,10 @@ class DesktopFileExplorer final : public host::FileExplorer {
   }
 
  private:
+  // Nothing here waits on the bus: the connection and the call complete in
+  // the main loop.
   static std::optional<std::string> show_file_selected(const std::string& path) {
-    ErrorSlot error;
-    auto bus = adopt_object(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.out()));
-    if (!bus || !file_manager_reachable(bus.get())) {
-      return launch_default_handler(parent_folder_uri(path));
-    }
-    GVariantBuilder uris;
-    g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
-    g_variant_builder_add(&uris, "s", file_uri_for_path(path).c_str());
-    g_dbus_connection_call(bus.get(), kFileManagerName, kFileManagerPath, kFileManagerName,
-                           "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, show_items_finished,
-                           new ShowItemsCall{path});
+    g_bus_get(G_BUS_TYPE_SESSION, nullptr, session_bus_ready, new ShowItemsCall{path});
     return std::nullopt;
   }
 

@@ -8,9 +8,10 @@
 namespace tarnwick::shell::gtk {
 
 // show_file_selected asks the session bus's org.freedesktop.FileManager1 to
-// show the file selected and does not wait for its answer; when no file
-// manager can be reached that way, the file's folder goes to the default
-// handler instead. open_with_default_handler hands the path unchanged to
+// show the file selected and waits neither for the bus nor for its answer;
+// when no file manager can be reached that way (no bus, none running and
+// none the bus can start, or an error from it), the file's folder goes to
+// the default handler instead, and the error stream says why. open_with_default_handler hands the path unchanged to
 // GIO's default handler for it: a text with a URI scheme as that URI,
 // anything else as a file path; a path that names nothing goes to the
 // handler of folders as if it were one, and an empty path starts that
@@ -20,7 +21,8 @@ namespace tarnwick::shell::gtk {
 // or GLib's message + " (os error N)". What the started program then does is
 // not reported, except on the error stream.
 //
-// Main thread (the reply of the bus call arrives through the main loop).
+// Main thread (the bus connection and the reply of the call arrive through
+// the main loop).
 std::shared_ptr<host::FileExplorer> make_desktop_file_explorer();
 
 }  // namespace tarnwick::shell::gtk
