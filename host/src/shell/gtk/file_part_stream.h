@@ -15,8 +15,11 @@ namespace tarnwick::shell::gtk {
 // stream owns the descriptor and closes it when it is closed or goes. A file
 // that ends before the part does (cut short since it was measured) fails the
 // read that finds it out, so that a reader never takes a short body for the
-// whole one. The stream is not pollable: its asynchronous reads run on GIO's
-// worker threads, never on the caller's.
+// whole one. It holds at most 256 KiB of the file at a time (read ahead).
+// The stream is not pollable, so its asynchronous reads run on GIO's worker
+// threads, never on the caller's. (Answering reads from the read-ahead on
+// the caller's thread was tried: in the web view's main loop each such
+// answer waited for a later iteration, and the stream ran several times slower.)
 GObjectPtr<GInputStream> make_file_part_stream(FileDescriptor file, std::uint64_t offset,
                                                std::uint64_t length);
 
