@@ -279,7 +279,7 @@ TEST_F(AssetProtocolTest, AnswersAboutAHugeFileWithoutReadingIt) {
   EXPECT_LT(resident_bytes(), resident_before + (std::uint64_t{64} << 20));
 }
 
-TEST_F(AssetProtocolTest, PickedDeviceIsNotOpened) {
+TEST_F(AssetProtocolTest, PickedDeviceIsRefused) {
   allowed_->allow_file("/dev/zero");
   allowed_->allow_file("/dev/urandom");
   for (const char* device : {"/dev/zero", "/dev/urandom"}) {
