@@ -158,9 +158,16 @@ describe("asset requests", () => {
     const before = await residentBytes(pid);
     // The page reads a good part of the body, and makes its call once the
     // first bytes are in, while the rest still streams.
-    const result: { callMs: number; answeredBeforeEnd: boolean; bytes: number } = await app.driver.executeAsyncScript(
+    const result: { idleMs: number; callMs: number; answeredBeforeEnd: boolean; bytes: number } = await app.driver.executeAsyncScript(
       `const [url, limit, done] = arguments;
+       const call = async () => {
+         const start = performance.now();
+         await window.__TARNWICK_BRIDGE__.invoke("plugin:sql|select",
+           { db: "sqlite:tarnwick.db", query: "SELECT 1 AS one", values: [] });
+         return performance.now() - start;
+       };
        (async () => {
+         const idleMs = await call();
          const response = await fetch(url);
          const reader = response.body.getReader();
          let bytes = 0;
@@ -176,20 +183,18 @@ describe("asset requests", () => {
            ended = true;
            await reader.cancel();
          })();
-         const start = performance.now();
-         await window.__TARNWICK_BRIDGE__.invoke("plugin:sql|select",
-           { db: "sqlite:tarnwick.db", query: "SELECT 1 AS one", values: [] });
-         const callMs = performance.now() - start;
+         const callMs = await call();
          const answeredBeforeEnd = !ended;
          await rest;
-         done({ callMs, answeredBeforeEnd, bytes });
+         done({ idleMs, callMs, answeredBeforeEnd, bytes });
        })().catch((error) => done({ error: String(error) }));`,
       assetUrl(big),
       kPlainReadLimit,
     );
     const after = await residentBytes(pid);
     console.log(
-      `bridge call during a 1 GiB stream: ${result.callMs.toFixed(1)} ms; resident memory ${before} -> ${after} bytes`,
+      `bridge call: ${result.idleMs.toFixed(1)} ms alone, ${result.callMs.toFixed(1)} ms during a 1 GiB stream; ` +
+        `resident memory ${before} -> ${after} bytes`,
     );
     expect(result.bytes).toBeGreaterThanOrEqual(kPlainReadLimit);
     expect(result.answeredBeforeEnd).toBe(true);
