@@ -207,7 +207,8 @@ TEST(FilePartStream, ReadsOnlyItsPartAndClosesTheFile) {
     auto stream = make_file_part_stream(FileDescriptor(fd), 3, 4);
     char buffer[16] = {};
     gsize got = 0;
-    ASSERT_TRUE(g_input_stream_read_all(stream.get(), buffer, sizeof buffer, &got, nullptr, nullptr));
+    ASSERT_TRUE(
+        g_input_stream_read_all(stream.get(), buffer, sizeof buffer, &got, nullptr, nullptr));
     EXPECT_EQ(std::string(buffer, got), "3456");
   }
   // The stream's own descriptor is gone with it: fd now names nothing.

@@ -85,7 +85,9 @@ struct Fixture {
     write(pictures / "100% #1.txt", "odd name");
     write(root / "outside" / "secret.txt", "secret");
     write(pictures / "sparse.bin", "");
-    if (::truncate((pictures / "sparse.bin").c_str(), off_t{1} << 34) != 0) violated("no sparse file");
+    if (::truncate((pictures / "sparse.bin").c_str(), off_t{1} << 34) != 0) {
+      violated("no sparse file");
+    }
     fs::create_symlink(root / "outside" / "secret.txt", pictures / "escape.txt");
     fs::create_symlink(root / "outside", pictures / "outside-link");
     fs::create_symlink(pictures / "cover.png", pictures / "alias.png");
