@@ -70,11 +70,13 @@ void on_asset_job_done(GObject*, GAsyncResult* result, gpointer) {
 
 void answer_asset_in_background(AssetRequest request, std::shared_ptr<const AllowedPaths> allowed,
                                 std::function<void(AssetOutcome)> done) {
-  auto* job = new AssetJob{std::move(request), std::move(allowed), std::move(done), {}};
-  GTask* task = g_task_new(nullptr, nullptr, on_asset_job_done, nullptr);
-  g_task_set_task_data(task, job, [](gpointer data) { delete static_cast<AssetJob*>(data); });
-  g_task_run_in_thread(task, run_asset_job);
-  g_object_unref(task);
+  auto job = std::make_unique<AssetJob>(
+      AssetJob{std::move(request), std::move(allowed), std::move(done), {}});
+  auto task = adopt_object(g_task_new(nullptr, nullptr, on_asset_job_done, nullptr));
+  // The task owns the job from here on, and keeps itself until it is done.
+  g_task_set_task_data(task.get(), job.release(),
+                       [](gpointer data) { delete static_cast<AssetJob*>(data); });
+  g_task_run_in_thread(task.get(), run_asset_job);
 }
 
 }  // namespace tarnwick::shell::gtk
