@@ -24,6 +24,9 @@ export interface StartOptions {
   dialogAnswers?: unknown[];
   // The X display to draw on; the run's shared one when not given.
   display?: string;
+  // The value of XDG_PICTURES_DIR in the run's user-dirs.dirs, as the
+  // desktop writes it ("$HOME/..."); the run's own Pictures folder when not given.
+  picturesEntry?: string;
 }
 
 export interface RevealLaunch {
@@ -35,6 +38,8 @@ export type BridgeAnswer = { ok: unknown } | { err: unknown };
 
 export interface App {
   driver: WebDriver;
+  // The run's HOME.
+  home: string;
   // The run's XDG_DATA_HOME; the database lies in appFolder below it.
   dataHome: string;
   appFolder: string;
@@ -43,6 +48,8 @@ export interface App {
   // Answers for dialogs still to come: null, a path or a list of paths for
   // the picker; true or false for the yes/no question.
   addDialogAnswers(...answers: unknown[]): Promise<void>;
+  // The program's and its driver's last output (standard output and errors).
+  output(): string;
   // Every launch of the file manager so far, oldest first.
   revealLog(): Promise<RevealLaunch[]>;
   // A query on the program's database, through the real SQL bridge.
@@ -63,7 +70,7 @@ interface RunFolders {
   revealLog: string;
 }
 
-async function makeRunFolders(): Promise<RunFolders> {
+async function makeRunFolders(picturesEntry?: string): Promise<RunFolders> {
   const root = await mkdtemp(path.join(os.tmpdir(), "tarnwick-e2e-"));
   const folders: RunFolders = {
     root,
@@ -82,7 +89,7 @@ async function makeRunFolders(): Promise<RunFolders> {
   // the caller's own.
   await writeFile(
     path.join(folders.configHome, "user-dirs.dirs"),
-    `XDG_PICTURES_DIR="${folders.pictures}"\n`,
+    `XDG_PICTURES_DIR="${picturesEntry ?? folders.pictures}"\n`,
   );
   await writeFile(folders.dialogAnswers, "");
   return folders;
@@ -136,7 +143,7 @@ async function openSession(url: string): Promise<WebDriver> {
 }
 
 export async function startApp(options: StartOptions = {}): Promise<App> {
-  const folders = await makeRunFolders();
+  const folders = await makeRunFolders(options.picturesEntry);
   const environment = runEnvironment(folders, options.display ?? inject("display"));
   let started: { driver: Started; url: string } | undefined;
   let driver: WebDriver | undefined;
@@ -164,10 +171,12 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
   const session = driver;
   return {
     driver: session,
+    home: folders.home,
     dataHome: folders.dataHome,
     appFolder: path.join(folders.dataHome, kIdentifier),
     picturesFolder: folders.pictures,
     addDialogAnswers: (...answers) => appendAnswers(folders.dialogAnswers, answers),
+    output: () => started?.driver.output() ?? "",
     revealLog: () => readRevealLog(folders.revealLog),
     dbQuery: (sql, values = []) => queryDatabase(environment, sql, values),
     invoke: (command, args = {}) => invokeInPage(session, command, args),

@@ -16,7 +16,7 @@ int run_program() {
   host::HostVariant variant;
   variant.dialogs = dialogs;
   variant.explorer = shell::gtk::make_desktop_file_explorer();
-  variant.pictures_folder = shell::gtk::user_pictures_folder();
+  variant.pictures_folder = shell::gtk::pictures_scope_folder();
   variant.run = [dialogs](context::AppContext app_context, host::AppBuilder builder) {
     shell::gtk::GtkShellOptions options;
     options.main_window_created = [dialogs](GtkWindow* window) {

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <charconv>
 #include <filesystem>
-#include <span>
 #include <system_error>
 
 #include "main/page_assets.h"
@@ -20,22 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t kSniffLength = 8192;
 constexpr std::string_view kTextPlain = "text/plain";
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool has_parent_component(std::string_view path) {
   std::size_t start = 0;
@@ -54,16 +38,6 @@ bool is_missing(int code) { return code == ENOENT || code == ENOTDIR; }
 std::string system_text(int code) {
   return std::error_code(code, std::system_category()).message();
 }
-
-struct ByteRange {
-  std::uint64_t first = 0;
-  std::uint64_t last = 0;  // inclusive
-};
-
-struct RangeDecision {
-  bool satisfiable = true;
-  ByteRange range;
-};
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -85,41 +59,16 @@ bool unit_is_bytes(std::string_view unit) {
       unit, kBytes, [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
-// Nothing when the header is not one range we understand: the whole file is
-// sent then, as a server may ignore a Range header.
-std::optional<RangeDecision> decide_range(std::string_view header, std::uint64_t size) {
-  header = trim(header);
-  const std::size_t equals = header.find('=');
-  if (equals == std::string_view::npos || !unit_is_bytes(trim(header.substr(0, equals)))) {
-    return std::nullopt;
-  }
-  const std::string_view range_text = trim(header.substr(equals + 1));
-  if (range_text.find(',') != std::string_view::npos) return std::nullopt;
-  const std::size_t dash = range_text.find('-');
-  if (dash == std::string_view::npos) return std::nullopt;
-  const std::string_view first_text = trim(range_text.substr(0, dash));
-  const std::string_view last_text = trim(range_text.substr(dash + 1));
-
-  if (first_text.empty()) {
-    const auto suffix = parse_number(last_text);
-    if (!suffix) return std::nullopt;
-    if (*suffix == 0 || size == 0) return RangeDecision{false, {}};
-    return RangeDecision{true, {size - std::min(*suffix, size), size - 1}};
-  }
-  const auto first = parse_number(first_text);
-  if (!first) return std::nullopt;
-  std::optional<std::uint64_t> last;
-  if (!last_text.empty()) {
-    last = parse_number(last_text);
-    if (!last || *last < *first) return std::nullopt;
-  }
-  if (*first >= size) return RangeDecision{false, {}};
-  // A media element asks "bytes=N-" and then takes what it gets; answering
-  // such a request in parts keeps a long video from being read at once.
-  const std::uint64_t open_end =
-      *first + std::min<std::uint64_t>(kOpenRangeLimit, size - *first) - 1;
-  return RangeDecision{true, {*first, std::min(last.value_or(open_end), size - 1)}};
+// first..last (inclusive) lie inside the file; the part sent starts at
+// first and ends at last or where the limit cuts it. A media element asks
+// "bytes=N-" and then takes what it gets, and so does any client that reads
+// Content-Range, so a long video or a huge file is never sent at once.
+RangeDecision part(std::uint64_t first, std::uint64_t last) {
+  return {RangeDecision::Kind::part, first, std::min(last - first + 1, kRangeLimit)};
 }
+
+constexpr RangeDecision kWhole{RangeDecision::Kind::whole, 0, 0};
+constexpr RangeDecision kUnsatisfiable{RangeDecision::Kind::unsatisfiable, 0, 0};
 
 // Up to length bytes from offset; fewer when the file ends sooner.
 std::vector<std::uint8_t> read_part(int fd, std::uint64_t offset, std::size_t length,
@@ -139,10 +88,6 @@ std::vector<std::uint8_t> read_part(int fd, std::uint64_t offset, std::size_t le
   }
   bytes.resize(done);
   return bytes;
-}
-
-std::string type_of(const fs::path& path, std::span<const std::uint8_t> bytes) {
-  return host::content_type_for(path.string(), bytes.first(std::min(bytes.size(), kSniffLength)));
 }
 
 class Answer {
@@ -169,16 +114,28 @@ class Answer {
     return failure(system_text(code));
   }
 
+  // What lstat or fstat saw when it is no regular file.
+  AssetResponse not_regular(mode_t mode) {
+    // The path is already resolved, so a link in its last place can only
+    // have appeared since; it is not followed out of the set.
+    if (S_ISLNK(mode)) return status(403);
+    if (S_ISDIR(mode)) return failure(system_text(EISDIR));
+    return failure("not a regular file");
+  }
+
   AssetResponse unsatisfiable(std::uint64_t size) {
     response_.headers.push_back({"Content-Range", "bytes */" + std::to_string(size)});
     return status(416);
   }
 
-  AssetResponse file(int code, std::string content_type, std::vector<std::uint8_t> body) {
+  AssetResponse file(int code, std::string content_type, FileDescriptor file,
+                     std::uint64_t offset, std::uint64_t length) {
     response_.status = code;
     response_.content_type = std::move(content_type);
     response_.headers.push_back({"Accept-Ranges", "bytes"});
-    response_.body = std::move(body);
+    response_.file = std::move(file);
+    response_.offset = offset;
+    response_.length = length;
     return std::move(response_);
   }
 
@@ -190,50 +147,76 @@ class Answer {
   AssetResponse response_;
 };
 
-AssetResponse read_allowed_file(const fs::path& path, std::optional<std::string_view> range_header,
+AssetResponse open_allowed_file(const fs::path& path, std::optional<std::string_view> range_header,
                                 Answer& answer) {
-  // The path is already resolved, so a link in its last place can only have
-  // appeared since; O_NOFOLLOW keeps such a swap from leading outside the
-  // set. O_NONBLOCK keeps a named pipe from stalling the caller.
-  const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-  if (file.get() < 0) {
+  // A device or a named pipe is refused before it is opened: opening one may
+  // already do something (a tape rewinds, a terminal becomes ours).
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return answer.error(errno);
+  if (!S_ISREG(info.st_mode)) return answer.not_regular(info.st_mode);
+
+  // O_NOFOLLOW and O_NONBLOCK keep a link or a pipe swapped in since lstat
+  // from leading outside the set or stalling the caller; fstat then judges
+  // the file that was really opened.
+  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!file) {
     const int code = errno;
     return answer.error(code == ELOOP ? EACCES : code);
   }
-  struct stat info {};
   if (::fstat(file.get(), &info) != 0) return answer.error(errno);
-  if (S_ISDIR(info.st_mode)) return answer.failure(system_text(EISDIR));
-  if (!S_ISREG(info.st_mode)) return answer.failure("not a regular file");
+  if (!S_ISREG(info.st_mode)) return answer.not_regular(info.st_mode);
   const auto size = static_cast<std::uint64_t>(info.st_size);
 
+  const RangeDecision range = decide_range(range_header, size);
+  if (range.kind == RangeDecision::Kind::unsatisfiable) return answer.unsatisfiable(size);
+
   std::error_code error;
-  std::optional<RangeDecision> range;
-  if (range_header) range = decide_range(*range_header, size);
+  const auto sniff_length = static_cast<std::size_t>(std::min<std::uint64_t>(kSniffLength, size));
+  const std::vector<std::uint8_t> sniffed = read_part(file.get(), 0, sniff_length, error);
+  if (error) return answer.failure(error.message());
+  std::string type = host::content_type_for(path.string(), sniffed);
 
-  if (!range) {
-    std::vector<std::uint8_t> body = read_part(file.get(), 0, size, error);
-    if (error) return answer.failure(error.message());
-    std::string type = type_of(path, body);
-    return answer.file(200, std::move(type), std::move(body));
+  if (range.kind == RangeDecision::Kind::whole) {
+    return answer.file(200, std::move(type), std::move(file), 0, size);
   }
-  if (!range->satisfiable) return answer.unsatisfiable(size);
-
-  const std::vector<std::uint8_t> sniffed =
-      read_part(file.get(), 0, std::min<std::uint64_t>(kSniffLength, size), error);
-  if (error) return answer.failure(error.message());
-  const ByteRange wanted = range->range;
-  std::vector<std::uint8_t> body =
-      read_part(file.get(), wanted.first, wanted.last - wanted.first + 1, error);
-  if (error) return answer.failure(error.message());
-  // The file shrank since fstat.
-  if (body.empty()) return answer.unsatisfiable(size);
-  const std::uint64_t last = wanted.first + body.size() - 1;
-  answer.add_header("Content-Range", "bytes " + std::to_string(wanted.first) + "-" +
+  const std::uint64_t last = range.first + range.length - 1;
+  answer.add_header("Content-Range", "bytes " + std::to_string(range.first) + "-" +
                                          std::to_string(last) + "/" + std::to_string(size));
-  return answer.file(206, type_of(path, sniffed), std::move(body));
+  return answer.file(206, std::move(type), std::move(file), range.first, range.length);
 }
 
 }  // namespace
+
+RangeDecision decide_range(std::optional<std::string_view> range_header, std::uint64_t size) {
+  if (!range_header) return kWhole;
+  const std::string_view header = trim(*range_header);
+  const std::size_t equals = header.find('=');
+  if (equals == std::string_view::npos || !unit_is_bytes(trim(header.substr(0, equals)))) {
+    return kWhole;
+  }
+  const std::string_view range_text = trim(header.substr(equals + 1));
+  if (range_text.find(',') != std::string_view::npos) return kWhole;
+  const std::size_t dash = range_text.find('-');
+  if (dash == std::string_view::npos) return kWhole;
+  const std::string_view first_text = trim(range_text.substr(0, dash));
+  const std::string_view last_text = trim(range_text.substr(dash + 1));
+
+  if (first_text.empty()) {
+    const auto suffix = parse_number(last_text);
+    if (!suffix) return kWhole;
+    if (*suffix == 0 || size == 0) return kUnsatisfiable;
+    return part(size - std::min(*suffix, size), size - 1);
+  }
+  const auto first = parse_number(first_text);
+  if (!first) return kWhole;
+  std::optional<std::uint64_t> last;
+  if (!last_text.empty()) {
+    last = parse_number(last_text);
+    if (!last || *last < *first) return kWhole;
+  }
+  if (*first >= size) return kUnsatisfiable;
+  return part(*first, std::min(last.value_or(size - 1), size - 1));
+}
 
 std::optional<std::string> AssetResponse::header(std::string_view name) const {
   for (const AssetHeader& entry : headers) {
@@ -269,7 +252,7 @@ AssetResponse answer_asset_request(std::string_view encoded_path,
     return answer.error(error.value());
   }
   if (!allowed.is_allowed(real)) return answer.status(403);
-  return read_allowed_file(real, range_header, answer);
+  return open_allowed_file(real, range_header, answer);
 }
 
 }  // namespace tarnwick::shell

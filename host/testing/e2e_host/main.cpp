@@ -40,7 +40,7 @@ int run_e2e_host(int argc, char** argv) {
       file_from_environment("TARNWICK_TEST_DIALOG_ANSWERS"));
   variant.explorer = std::make_shared<testing::RecordingFileExplorer>(
       file_from_environment("TARNWICK_TEST_REVEAL_LOG"));
-  variant.pictures_folder = shell::gtk::user_pictures_folder();
+  variant.pictures_folder = shell::gtk::pictures_scope_folder();
   variant.run = [options](context::AppContext app_context, host::AppBuilder builder) {
     return shell::gtk::run_gtk_application(std::move(app_context), std::move(builder), options);
   };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/asset_protocol.h"
+#include "shell/gtk/asset_answers.h"
 #include "shell/gtk/gobject_ptr.h"
 
 namespace tarnwick::shell::gtk {
@@ -46,27 +47,54 @@ void answer_page_request(WebKitURISchemeRequest* request, const host::PageAssets
   webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
-void answer_asset(WebKitURISchemeRequest* request, const AllowedPaths& allowed) {
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  std::optional<std::string_view> range;
-  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
-    if (const char* value = soup_message_headers_get_one(headers, "Range")) range = value;
-  }
-  AssetResponse answer = answer_asset_request(path ? path : "", range, allowed, kPageOrigin);
-
+void finish_with_answer(WebKitURISchemeRequest* request, StreamedAsset answer) {
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   for (const AssetHeader& header : answer.headers) {
     soup_message_headers_append(headers, header.name.c_str(), header.value.c_str());
   }
-  const auto length = static_cast<gint64>(answer.body.size());
-  auto stream = stream_over(std::move(answer.body));
-  auto response = adopt_object(webkit_uri_scheme_response_new(stream.get(), length));
+  auto response = adopt_object(webkit_uri_scheme_response_new(answer.body.get(), answer.length));
   webkit_uri_scheme_response_set_status(response.get(), static_cast<guint>(answer.status), nullptr);
   if (!answer.content_type.empty()) {
     webkit_uri_scheme_response_set_content_type(response.get(), answer.content_type.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(response.get(), headers);
   webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+void report_failure(WebKitURISchemeRequest* request, const std::string& failure) {
+  std::cerr << "tarnwick: could not answer " << webkit_uri_scheme_request_get_uri(request) << ": "
+            << failure << std::endl;
+  finish_with_error(request, G_IO_ERROR, G_IO_ERROR_FAILED, failure);
+}
+
+// Only the request's own fields are read here; everything that touches the
+// file runs on a worker, and the request is finished when it comes back.
+void answer_asset(WebKitURISchemeRequest* request, std::shared_ptr<const AllowedPaths> allowed) {
+  AssetRequest asset;
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  asset.encoded_path = path ? path : "";
+  if (SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+    if (const char* value = soup_message_headers_get_one(headers, "Range")) {
+      asset.range_header = value;
+    }
+  }
+  asset.page_origin = kPageOrigin;
+
+  std::shared_ptr<WebKitURISchemeRequest> pending(
+      static_cast<WebKitURISchemeRequest*>(g_object_ref(request)),
+      [](WebKitURISchemeRequest* held) { g_object_unref(held); });
+  answer_asset_in_background(
+      std::move(asset), std::move(allowed), [pending](AssetOutcome outcome) {
+        try {
+          if (!outcome.answer) {
+            report_failure(pending.get(), outcome.failure);
+            return;
+          }
+          finish_with_answer(pending.get(), std::move(*outcome.answer));
+        } catch (const std::exception& failure) {
+          report_failure(pending.get(), failure.what());
+        }
+      });
 }
 
 template <typename Answer>
@@ -87,7 +115,7 @@ void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
 
 void on_asset_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& allowed = *static_cast<std::shared_ptr<AllowedPaths>*>(data);
-  answer_guarded(request, [&] { answer_asset(request, *allowed); });
+  answer_guarded(request, [&] { answer_asset(request, allowed); });
 }
 
 }  // namespace

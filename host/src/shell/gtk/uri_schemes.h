@@ -17,8 +17,11 @@ inline constexpr std::string_view kPageScheme = "tarnwick";
 inline constexpr std::string_view kAssetScheme = "asset";
 inline constexpr std::string_view kPageOrigin = "tarnwick://localhost";
 
-// Main thread, before the first web view of context loads anything. Both
-// handlers answer on the main thread; the context keeps what they need.
+// Main thread, before the first web view of context loads anything. The
+// page handler answers at once from memory; the asset handler finishes its
+// requests later, on the main thread, once a worker has opened the file,
+// and its bodies are read from the file as the web view takes them. The
+// context keeps what they need.
 void register_uri_schemes(WebKitWebContext* context, host::PageAssets assets,
                           std::shared_ptr<AllowedPaths> allowed);
 

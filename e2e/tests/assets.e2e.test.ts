@@ -1,0 +1,233 @@
+// Hostile and unlucky asset requests in the real web view: paths that try
+// to leave the Pictures folder, special files, a 40 GiB file with and
+// without ranges (sparse, so it costs no disk), a Pictures folder that is
+// the home folder. The program's resident memory is watched throughout.
+import { execFileSync } from "node:child_process";
+import { mkdir, open, readdir, readFile, readlink, realpath, symlink, writeFile } from "node:fs/promises";
+import path from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { hostBinary, startApp, type App } from "../support/app";
+
+const kGiB = 2 ** 30;
+const kRangeLimit = 4 * 2 ** 20;
+// How much of a whole 40 GiB body the page reads before it lets go.
+const kPlainReadLimit = 64 * 2 ** 20;
+const kPngSignature = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
+// Well above what the program itself moves while answering, far below any
+// whole-file read.
+const kResidentGrowthCap = 96 * 2 ** 20;
+
+interface Fetched {
+  status?: number;
+  contentRange?: string | null;
+  contentType?: string | null;
+  allowOrigin?: string | null;
+  bytes?: number;
+  error?: string;
+}
+
+// Fetches url from the page and reads at most limit bytes of the body.
+async function fetchFromPage(app: App, url: string, range?: string, limit = kPlainReadLimit): Promise<Fetched> {
+  return app.driver.executeAsyncScript(
+    `const [url, range, limit, done] = arguments;
+     fetch(url, range ? { headers: { Range: range } } : {}).then(async (response) => {
+       const reader = response.body.getReader();
+       let bytes = 0;
+       while (bytes < limit) {
+         const { done: ended, value } = await reader.read();
+         if (ended) break;
+         bytes += value.length;
+       }
+       await reader.cancel();
+       done({ status: response.status, contentRange: response.headers.get("content-range"),
+              contentType: response.headers.get("content-type"),
+              allowOrigin: response.headers.get("access-control-allow-origin"), bytes });
+     }, (error) => done({ error: String(error) }));`,
+    url,
+    range ?? null,
+    limit,
+  );
+}
+
+function assetUrl(file: string): string {
+  return `asset://localhost/${encodeURIComponent(file)}`;
+}
+
+// The window's process: the e2e host started for this run's folders.
+async function hostProcess(app: App): Promise<number> {
+  const binary = await realpath(hostBinary);
+  for (const entry of await readdir("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      if ((await readlink(`/proc/${entry}/exe`)) !== binary) continue;
+      const environment = (await readFile(`/proc/${entry}/environ`, "utf8")).split("\0");
+      if (environment.includes(`XDG_DATA_HOME=${app.dataHome}`)) return Number(entry);
+    } catch {
+      // Gone, or not ours to read.
+    }
+  }
+  throw new Error("the program's process was not found");
+}
+
+async function residentBytes(pid: number): Promise<number> {
+  const status = await readFile(`/proc/${pid}/status`, "utf8");
+  const match = /^VmRSS:\s+(\d+) kB$/m.exec(status);
+  if (!match?.[1]) throw new Error(`no VmRSS for ${pid}`);
+  return Number(match[1]) * 1024;
+}
+
+// A sparse file of size bytes that starts like a PNG.
+async function sparseFile(file: string, size: number): Promise<void> {
+  const handle = await open(file, "w");
+  await handle.write(kPngSignature, 0, kPngSignature.length, 0);
+  await handle.truncate(size);
+  await handle.close();
+}
+
+describe("asset requests", () => {
+  let app: App;
+  let pid: number;
+  let huge: string;
+  let secret: string;
+  beforeAll(async () => {
+    app = await startApp();
+    pid = await hostProcess(app);
+    huge = path.join(app.picturesFolder, "huge.png");
+    await sparseFile(huge, 40 * kGiB);
+    secret = path.join(app.home, "secret.txt");
+    await writeFile(secret, "secret");
+    await writeFile(path.join(app.picturesFolder, "cover.png"), kPngSignature);
+    await symlink(secret, path.join(app.picturesFolder, "escape.txt"));
+    await symlink("/dev/zero", path.join(app.picturesFolder, "zero.png"));
+    await symlink("/dev/urandom", path.join(app.picturesFolder, "random.png"));
+    execFileSync("mkfifo", [path.join(app.picturesFolder, "pipe.png")]);
+  });
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it("refuses paths that lead out of the Pictures folder and files that are none", async () => {
+    const pictures = app.picturesFolder;
+    const cases: [string, string, number][] = [
+      ["a parent step", `asset://localhost/${encodeURIComponent(`${pictures}/../secret.txt`)}`, 403],
+      ["an encoded parent step", `asset://localhost/${pictures}/%2e%2e/secret.txt`, 403],
+      ["encoded separators", `asset://localhost/${encodeURIComponent(pictures)}%2F..%2Fsecret.txt`, 403],
+      ["a link out of the folder", assetUrl(path.join(pictures, "escape.txt")), 403],
+      ["a link to a device", assetUrl(path.join(pictures, "zero.png")), 403],
+      ["a link to the random device", assetUrl(path.join(pictures, "random.png")), 403],
+      ["a named pipe", assetUrl(path.join(pictures, "pipe.png")), 500],
+      ["the file itself", assetUrl(secret), 403],
+      ["a file in the folder", assetUrl(path.join(pictures, "cover.png")), 200],
+    ];
+    for (const [name, url, status] of cases) {
+      const fetched = await fetchFromPage(app, url);
+      // The page reads the status only when the answer names its origin.
+      expect({ name, status: fetched.status }).toEqual({ name, status });
+    }
+  });
+
+  it("streams a 40 GiB file with and without ranges while the window's memory stays flat", async () => {
+    const size = 40 * kGiB;
+    const before = await residentBytes(pid);
+    // The page may not read Content-Range across origins; the body's length
+    // shows where each part ends. Only single ranges pass without a preflight.
+    const cases: [string | undefined, Partial<Fetched>][] = [
+      [undefined, { status: 200 }],
+      ["bytes=0-", { status: 206, bytes: kRangeLimit }],
+      ["bytes=0-99", { status: 206, bytes: 100 }],
+      [`bytes=${size - 100}-${size - 1}`, { status: 206, bytes: 100 }],
+      [`bytes=0-${size - 1}`, { status: 206, bytes: kRangeLimit }],
+      [`bytes=${size}-`, { status: 416, bytes: 0 }],
+    ];
+    for (const [range, expected] of cases) {
+      const start = performance.now();
+      const fetched = await fetchFromPage(app, assetUrl(huge), range);
+      console.log(`${range}: ${fetched.bytes} bytes in ${(performance.now() - start).toFixed(0)} ms`);
+      expect({ range, ...fetched }).toMatchObject({ range, ...expected });
+      if (range === undefined) expect(fetched.bytes).toBeGreaterThanOrEqual(kPlainReadLimit);
+    }
+    const after = await residentBytes(pid);
+    console.log(`resident memory around the 40 GiB fetches: ${before} -> ${after} bytes`);
+    expect(after - before).toBeLessThan(kResidentGrowthCap);
+  });
+
+  it("answers a bridge call while a 1 GiB file is streamed to the page", async () => {
+    const big = path.join(app.picturesFolder, "big.png");
+    await sparseFile(big, kGiB);
+    await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" });
+    const before = await residentBytes(pid);
+    // The page reads a good part of the body, and makes its call once the
+    // first bytes are in, while the rest still streams.
+    const result: { idleMs: number; callMs: number; answeredBeforeEnd: boolean; bytes: number } = await app.driver.executeAsyncScript(
+      `const [url, limit, done] = arguments;
+       const call = async () => {
+         const start = performance.now();
+         await window.__TARNWICK_BRIDGE__.invoke("plugin:sql|select",
+           { db: "sqlite:tarnwick.db", query: "SELECT 1 AS one", values: [] });
+         return performance.now() - start;
+       };
+       (async () => {
+         const idleMs = await call();
+         const response = await fetch(url);
+         const reader = response.body.getReader();
+         let bytes = 0;
+         let ended = false;
+         const first = await reader.read();
+         bytes += first.value.length;
+         const rest = (async () => {
+           while (bytes < limit) {
+             const { done: last, value } = await reader.read();
+             if (last) break;
+             bytes += value.length;
+           }
+           ended = true;
+           await reader.cancel();
+         })();
+         const callMs = await call();
+         const answeredBeforeEnd = !ended;
+         await rest;
+         done({ idleMs, callMs, answeredBeforeEnd, bytes });
+       })().catch((error) => done({ error: String(error) }));`,
+      assetUrl(big),
+      kPlainReadLimit,
+    );
+    const after = await residentBytes(pid);
+    console.log(
+      `bridge call: ${result.idleMs.toFixed(1)} ms alone, ${result.callMs.toFixed(1)} ms during a 1 GiB stream; ` +
+        `resident memory ${before} -> ${after} bytes`,
+    );
+    expect(result.bytes).toBeGreaterThanOrEqual(kPlainReadLimit);
+    expect(result.answeredBeforeEnd).toBe(true);
+    expect(after - before).toBeLessThan(kResidentGrowthCap);
+  });
+});
+
+describe("a Pictures folder that is the home folder", () => {
+  let app: App;
+  beforeAll(async () => {
+    app = await startApp({ picturesEntry: "$HOME/" });
+  });
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it("gives no scope, still serves picked files and says why once", async () => {
+    const secret = path.join(app.home, "secret.txt");
+    await writeFile(secret, "secret");
+    const picked = path.join(app.home, "Pictures", "picked.png");
+    await mkdir(path.dirname(picked), { recursive: true });
+    await writeFile(picked, kPngSignature);
+
+    expect((await fetchFromPage(app, assetUrl(secret))).status).toBe(403);
+    expect((await fetchFromPage(app, assetUrl(picked))).status).toBe(403);
+    await app.addDialogAnswers(picked);
+    expect(await app.invoke("plugin:dialog|open", { options: {} })).toEqual({ ok: picked });
+    expect((await fetchFromPage(app, assetUrl(picked))).status).toBe(200);
+
+    const home = await realpath(app.home);
+    const said = app.output().split("\n").filter((line) => line.includes("the Pictures folder"));
+    expect(said).toEqual([
+      `tarnwick: the Pictures folder "${home}" is the home folder; asset URLs answer only for picked and dropped files`,
+    ]);
+  });
+});
