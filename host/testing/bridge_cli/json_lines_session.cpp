@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string>
 
+#include "bridge_cli/line_feed.h"
+
 namespace tarnwick::testing {
 
 namespace {
@@ -58,8 +60,9 @@ int run_json_lines(context::AppContext app_context, host::AppBuilder builder, st
                    std::ostream& out) {
   shell::Dispatcher dispatcher(std::move(app_context.access_authority), builder.bridges,
                                builder.command_handler, builder.invoke_key, std::cerr);
-  std::string line;
-  while (std::getline(in, line)) {
+  LineFeed feed(in);
+  while (std::optional<std::string> next = feed.next()) {
+    const std::string& line = *next;
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
 
     json request = json::parse(line, nullptr, false);
@@ -88,6 +91,13 @@ int run_json_lines(context::AppContext app_context, host::AppBuilder builder, st
       written.set_value();
     });
     dispatcher.dispatch(std::move(call), responder);
+    if (!feed.wait_for(answered)) {
+      // The input ended while the request ran: that ends the run, which
+      // stops the request, and its answer still goes out.
+      builder.bridges.notify_exit();
+      answered.get();
+      return 0;
+    }
     answered.get();
   }
   builder.bridges.notify_exit();
