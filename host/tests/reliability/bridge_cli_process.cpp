@@ -131,9 +131,8 @@ std::optional<int> BridgeCliProcess::wait_for_exit(std::chrono::milliseconds pat
 }
 
 std::string load_request(int id) {
-  return nlohmann::json{{"id", id},
-                        {"cmd", "plugin:sql|load"},
-                        {"args", {{"db", "sqlite:tarnwick.db"}}}}
+  return nlohmann::json{
+      {"id", id}, {"cmd", "plugin:sql|load"}, {"args", {{"db", "sqlite:tarnwick.db"}}}}
       .dump();
 }
 

@@ -27,8 +27,7 @@ std::filesystem::path database_in(const std::filesystem::path& data_home) {
 }
 
 // Sends request and expects its answer to start with expected.
-void expect_answer(BridgeCliProcess& cli, const std::string& request,
-                   const std::string& expected) {
+void expect_answer(BridgeCliProcess& cli, const std::string& request, const std::string& expected) {
   ASSERT_TRUE(cli.send(request));
   const auto answer = cli.read_line(kPatience);
   ASSERT_TRUE(answer.has_value()) << "no answer to " << request;
@@ -51,6 +50,7 @@ TEST(BridgeCliReliability, EndsPromptlyWhenTheInputClosesWhileAStatementRuns) {
   TemporaryFolder home;
   BridgeCliProcess cli(home.path());
   expect_answer(cli, load_request(1), R"({"id":1,"ok")");
+  expect_answer(cli, execute_request(0, "CREATE TABLE kept (v)", "[]"), R"({"id":0,"ok")");
   ASSERT_TRUE(cli.send(select_request(2, kNeverEnds)));
   // Give the statement time to be well under way; it never answers by itself.
   EXPECT_FALSE(cli.read_line(std::chrono::milliseconds(300)).has_value());
@@ -61,6 +61,7 @@ TEST(BridgeCliReliability, EndsPromptlyWhenTheInputClosesWhileAStatementRuns) {
   std::cout << "exit after the input closed: " << milliseconds_since(closed) << " ms\n";
   EXPECT_EQ(cli.read_line(kPatience),
             R"({"id":2,"err":"error returned from database: (code: 9) interrupted"})");
+  EXPECT_FALSE(std::filesystem::exists(database_in(home.path()).string() + "-wal"));
 }
 
 // The faults of native memory through the program itself: before, the
@@ -121,10 +122,9 @@ int stream_inserts(BridgeCliProcess& cli, int writer, int count, int stop_after)
 
 void create_rows_table(BridgeCliProcess& cli) {
   expect_answer(cli, load_request(-1), R"({"id":-1,"ok")");
-  expect_answer(cli,
-                execute_request(-2, "CREATE TABLE IF NOT EXISTS rows (writer INTEGER, n INTEGER)",
-                                "[]"),
-                R"({"id":-2,"ok")");
+  expect_answer(
+      cli, execute_request(-2, "CREATE TABLE IF NOT EXISTS rows (writer INTEGER, n INTEGER)", "[]"),
+      R"({"id":-2,"ok")");
 }
 
 TEST(BridgeCliReliability, KillNineLosesNoAcknowledgedRow) {

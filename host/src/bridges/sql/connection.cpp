@@ -20,20 +20,20 @@ namespace {
 // which may point into the values of the request just served.
 class ResetWhenDone {
  public:
-  explicit ResetWhenDone(sqlite3_stmt *statement) : statement_(statement) {}
+  explicit ResetWhenDone(sqlite3_stmt* statement) : statement_(statement) {}
   ~ResetWhenDone() {
     sqlite3_reset(statement_);
     sqlite3_clear_bindings(statement_);
   }
-  ResetWhenDone(const ResetWhenDone &) = delete;
-  ResetWhenDone &operator=(const ResetWhenDone &) = delete;
+  ResetWhenDone(const ResetWhenDone&) = delete;
+  ResetWhenDone& operator=(const ResetWhenDone&) = delete;
 
  private:
-  sqlite3_stmt *statement_;
+  sqlite3_stmt* statement_;
 };
 
-DatabaseHandle open_database(const std::filesystem::path &file) {
-  sqlite3 *raw = nullptr;
+DatabaseHandle open_database(const std::filesystem::path& file) {
+  sqlite3* raw = nullptr;
   const int rc =
       sqlite3_open_v2(file.c_str(), &raw,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -45,7 +45,7 @@ DatabaseHandle open_database(const std::filesystem::path &file) {
 struct SafetySetting {
   int option;
   int value;
-  const char *name;
+  const char* name;
 };
 
 // Debian's SQLite is built with the FTS3 tokenizer function on; a page could
@@ -60,8 +60,8 @@ constexpr SafetySetting kSafetySettings[] = {
     {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, "the schema untrusted"},
 };
 
-void apply_safety_settings(sqlite3 *db) {
-  for (const SafetySetting &setting : kSafetySettings) {
+void apply_safety_settings(sqlite3* db) {
+  for (const SafetySetting& setting : kSafetySettings) {
     int now = -1;
     if (sqlite3_db_config(db, setting.option, setting.value, &now) != SQLITE_OK ||
         now != setting.value) {
@@ -75,18 +75,18 @@ void apply_safety_settings(sqlite3 *db) {
 // makes by whether a statement is being stepped.
 class SteppingScope {
  public:
-  explicit SteppingScope(StatementAuthorizer &authorizer) : authorizer_(authorizer) {
+  explicit SteppingScope(StatementAuthorizer& authorizer) : authorizer_(authorizer) {
     authorizer_.set_stepping(true);
   }
   ~SteppingScope() { authorizer_.set_stepping(false); }
-  SteppingScope(const SteppingScope &) = delete;
-  SteppingScope &operator=(const SteppingScope &) = delete;
+  SteppingScope(const SteppingScope&) = delete;
+  SteppingScope& operator=(const SteppingScope&) = delete;
 
  private:
-  StatementAuthorizer &authorizer_;
+  StatementAuthorizer& authorizer_;
 };
 
-void run_plain(sqlite3 *db, const char *sql) {
+void run_plain(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
     throw DatabaseError::last_error_of(db);
   }
@@ -98,7 +98,7 @@ std::string nul_in_query_text(std::size_t offset) {
   return "query holds a NUL byte at offset " + std::to_string(offset) + ": nothing was run";
 }
 
-Connection::Connection(const std::filesystem::path &file, const ConnectionSettings &settings)
+Connection::Connection(const std::filesystem::path& file, const ConnectionSettings& settings)
     : db_(open_database(file)),
       statements_(settings.statement_cache_capacity),
       opened_at_(std::chrono::steady_clock::now()) {
@@ -112,7 +112,14 @@ Connection::Connection(const std::filesystem::path &file, const ConnectionSettin
   run_plain(db_.get(), "PRAGMA foreign_keys = ON");
 }
 
-std::string Connection::execute(std::string_view query, const shell::Json &values) {
+Connection::~Connection() {
+  // SQLite forgets an interrupt only when its next statement starts. Left
+  // standing, it would stop the checkpoint with which the last connection
+  // folds the write-ahead log back into the database as it closes.
+  if (interrupted_) sqlite3_exec(db_.get(), "SELECT 1", nullptr, nullptr, nullptr);
+}
+
+std::string Connection::execute(std::string_view query, const shell::Json& values) {
   const std::int64_t changed = run(query, values, nullptr);
   std::string answer = "[";
   append_json_integer(answer, changed);
@@ -122,7 +129,7 @@ std::string Connection::execute(std::string_view query, const shell::Json &value
   return answer;
 }
 
-std::string Connection::select(std::string_view query, const shell::Json &values) {
+std::string Connection::select(std::string_view query, const shell::Json& values) {
   std::string rows;
   run(query, values, &rows);
   return rows;
@@ -130,14 +137,14 @@ std::string Connection::select(std::string_view query, const shell::Json &values
 
 void Connection::use_write_ahead_log() { run_plain(db_.get(), "PRAGMA journal_mode = WAL"); }
 
-std::int64_t Connection::run(std::string_view query, const shell::Json &values, std::string *rows) {
+std::int64_t Connection::run(std::string_view query, const shell::Json& values, std::string* rows) {
   if (const auto nul = query.find('\0'); nul != std::string_view::npos) {
     throw std::invalid_argument(nul_in_query_text(nul));
   }
   std::int64_t changed = 0;
   try {
     changed = run_statements(query, values, rows);
-  } catch (const DatabaseError &error) {
+  } catch (const DatabaseError& error) {
     if (roll_back_open_transaction()) throw error.with_note(kTransactionRolledBackNote);
     throw;
   } catch (...) {
@@ -157,11 +164,11 @@ bool Connection::roll_back_open_transaction() noexcept {
   return true;
 }
 
-std::int64_t Connection::run_statements(std::string_view query, const shell::Json &values,
-                                        std::string *rows) {
-  sqlite3 *db = db_.get();
+std::int64_t Connection::run_statements(std::string_view query, const shell::Json& values,
+                                        std::string* rows) {
+  sqlite3* db = db_.get();
   authorizer_.take_refusal();
-  PreparedQuery &prepared = statements_.find_or_add(query);
+  PreparedQuery& prepared = statements_.find_or_add(query);
   if (rows != nullptr) {
     rows->reserve(prepared.last_answer_size());
     rows->push_back('[');
@@ -170,7 +177,7 @@ std::int64_t Connection::run_statements(std::string_view query, const shell::Jso
   std::size_t next_value = 0;
   try {
     for (std::size_t index = 0;; ++index) {
-      sqlite3_stmt *statement = prepared.statement(db, query, index);
+      sqlite3_stmt* statement = prepared.statement(db, query, index);
       if (statement == nullptr) break;
       ResetWhenDone reset(statement);
       next_value += bind_values(statement, values, next_value);
@@ -193,7 +200,7 @@ std::int64_t Connection::run_statements(std::string_view query, const shell::Jso
       if (rc != SQLITE_DONE) throw DatabaseError::last_error_of(db);
       if (sqlite3_total_changes64(db) != total_before) changed += sqlite3_changes64(db);
     }
-  } catch (const DatabaseError &) {
+  } catch (const DatabaseError&) {
     // SQLite's own text for a refusal is a bare "not authorized".
     const std::string_view refusal = authorizer_.take_refusal();
     if (!refusal.empty()) throw DatabaseError(SQLITE_AUTH, refusal);

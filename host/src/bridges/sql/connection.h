@@ -1,6 +1,7 @@
 // One SQLite connection with its prepared statements.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -40,9 +41,11 @@ class Connection {
   // timeout set and run defensively: no extension loading, no FTS3
   // tokenizer pointers, an untrusted schema, and the statements of
   // statement_authorizer.h refused. Throws DatabaseError.
-  Connection(const std::filesystem::path &file, const ConnectionSettings &settings);
-  Connection(const Connection &) = delete;
-  Connection &operator=(const Connection &) = delete;
+  Connection(const std::filesystem::path& file, const ConnectionSettings& settings);
+  // Clears an interrupt first (see interrupt).
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
 
   // Runs every statement of query in order, each committed when it ends
   // (unless the query itself opened a transaction), with values bound to
@@ -54,11 +57,11 @@ class Connection {
   // query that ends with its own transaction still open is rolled back too
   // and fails with kTransactionLeftOpenText. A query holding a NUL byte
   // fails with nul_in_query_text before anything runs.
-  std::string execute(std::string_view query, const shell::Json &values);
+  std::string execute(std::string_view query, const shell::Json& values);
 
   // As execute, answering the JSON text of the rows of all statements as one
   // list of objects (see RowWriter::append_row).
-  std::string select(std::string_view query, const shell::Json &values);
+  std::string select(std::string_view query, const shell::Json& values);
 
   // Puts the database in write-ahead-log journal mode. Throws DatabaseError.
   void use_write_ahead_log();
@@ -72,13 +75,16 @@ class Connection {
   // Any thread, while the connection is open: makes the statement running
   // now fail with SQLITE_INTERRUPT as soon as it can. One arriving between
   // two statements may be lost; whoever needs a run stopped calls it again.
-  void interrupt() noexcept { sqlite3_interrupt(db_.get()); }
+  void interrupt() noexcept {
+    interrupted_ = true;
+    sqlite3_interrupt(db_.get());
+  }
 
  private:
   // Runs query; when rows is given, writes the list of all result rows into
   // it as JSON text. Answers the rows that the statements themselves changed.
-  std::int64_t run(std::string_view query, const shell::Json &values, std::string *rows);
-  std::int64_t run_statements(std::string_view query, const shell::Json &values, std::string *rows);
+  std::int64_t run(std::string_view query, const shell::Json& values, std::string* rows);
+  std::int64_t run_statements(std::string_view query, const shell::Json& values, std::string* rows);
   // Rolls back a transaction that is still open; false when there is none.
   bool roll_back_open_transaction() noexcept;
 
@@ -87,6 +93,7 @@ class Connection {
   StatementCache statements_;  // after db_: finalized before it closes
   std::chrono::steady_clock::time_point opened_at_;
   bool reusable_ = true;
+  std::atomic<bool> interrupted_ = false;
 };
 
 }  // namespace tarnwick::bridges::sql

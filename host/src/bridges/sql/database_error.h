@@ -16,7 +16,7 @@ class DatabaseError : public std::runtime_error {
 
   // The connection's last error. db may be null (SQLite could not even
   // allocate it), which is reported as running out of memory.
-  static DatabaseError last_error_of(sqlite3 *db);
+  static DatabaseError last_error_of(sqlite3* db);
 
   // The same error with note appended to its text.
   DatabaseError with_note(std::string_view note) const;
@@ -25,7 +25,7 @@ class DatabaseError : public std::runtime_error {
 
  private:
   struct WholeText {};
-  DatabaseError(WholeText, int extended_code, const std::string &text);
+  DatabaseError(WholeText, int extended_code, const std::string& text);
 
   int extended_code_;
 };

@@ -10,15 +10,15 @@ namespace {
 // through it. Turning SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER off is not
 // enough: SQLite still honours the function when its arguments are bound
 // parameters, which is how every value of the page arrives.
-constexpr std::array<const char *, 2> kNativeFunctions = {"fts3_tokenizer", "load_extension"};
+constexpr std::array<const char*, 2> kNativeFunctions = {"fts3_tokenizer", "load_extension"};
 
-constexpr std::array<const char *, 4> kSafetyPragmas = {
+constexpr std::array<const char*, 4> kSafetyPragmas = {
     "trusted_schema", "writable_schema", "temp_store_directory", "data_store_directory"};
 
 template <std::size_t N>
-bool named_in(const std::array<const char *, N> &names, const char *name) {
+bool named_in(const std::array<const char*, N>& names, const char* name) {
   if (name == nullptr) return false;
-  for (const char *candidate : names) {
+  for (const char* candidate : names) {
     if (sqlite3_stricmp(candidate, name) == 0) return true;
   }
   return false;
@@ -26,7 +26,7 @@ bool named_in(const std::array<const char *, N> &names, const char *name) {
 
 }  // namespace
 
-void StatementAuthorizer::install(sqlite3 *db) { sqlite3_set_authorizer(db, &decide, this); }
+void StatementAuthorizer::install(sqlite3* db) { sqlite3_set_authorizer(db, &decide, this); }
 
 std::string_view StatementAuthorizer::take_refusal() {
   std::string_view refusal = refusal_;
@@ -34,12 +34,12 @@ std::string_view StatementAuthorizer::take_refusal() {
   return refusal;
 }
 
-int StatementAuthorizer::decide(void *self, int action, const char *first, const char *second,
-                                const char *, const char *) noexcept {
-  return static_cast<StatementAuthorizer *>(self)->decide(action, first, second);
+int StatementAuthorizer::decide(void* self, int action, const char* first, const char* second,
+                                const char*, const char*) noexcept {
+  return static_cast<StatementAuthorizer*>(self)->decide(action, first, second);
 }
 
-int StatementAuthorizer::decide(int action, const char *first, const char *second) noexcept {
+int StatementAuthorizer::decide(int action, const char* first, const char* second) noexcept {
   switch (action) {
     case SQLITE_ATTACH:
       // first: the file name as written.

@@ -35,11 +35,11 @@ inline constexpr std::string_view kSafetyPragmaRefusedText =
 class StatementAuthorizer {
  public:
   StatementAuthorizer() = default;
-  StatementAuthorizer(const StatementAuthorizer &) = delete;
-  StatementAuthorizer &operator=(const StatementAuthorizer &) = delete;
+  StatementAuthorizer(const StatementAuthorizer&) = delete;
+  StatementAuthorizer& operator=(const StatementAuthorizer&) = delete;
 
   // Makes SQLite ask this object about every statement prepared on db.
-  void install(sqlite3 *db);
+  void install(sqlite3* db);
 
   // True while the connection steps a statement of the page. VACUUM copies
   // the database through an ATTACH of its own while it runs: of an empty
@@ -50,9 +50,9 @@ class StatementAuthorizer {
   std::string_view take_refusal();
 
  private:
-  static int decide(void *self, int action, const char *first, const char *second,
-                    const char *database, const char *trigger_or_view) noexcept;
-  int decide(int action, const char *first, const char *second) noexcept;
+  static int decide(void* self, int action, const char* first, const char* second,
+                    const char* database, const char* trigger_or_view) noexcept;
+  int decide(int action, const char* first, const char* second) noexcept;
 
   bool stepping_ = false;
   std::string_view refusal_;  // one of the texts above

@@ -49,8 +49,9 @@ class SqlHostileInputTest : public ::testing::Test {
   void expect_untouched(const std::string& rows) {
     EXPECT_EQ(select(*bridge_, "SELECT v FROM t ORDER BY rowid").dump(), rows);
     PlainDatabase outside(folder_.path() / "tarnwick.db");
-    outside.run("PRAGMA busy_timeout = 0; CREATE TABLE IF NOT EXISTS outside (a); "
-                "INSERT INTO outside VALUES (1)");
+    outside.run(
+        "PRAGMA busy_timeout = 0; CREATE TABLE IF NOT EXISTS outside (a); "
+        "INSERT INTO outside VALUES (1)");
   }
 
   TemporaryFolder folder_;
@@ -59,8 +60,7 @@ class SqlHostileInputTest : public ::testing::Test {
 
 TEST_F(SqlHostileInputTest, StatementsThatReachNativeMemoryOrOtherFilesAreRefused) {
   const std::vector<HostileCase> cases = {
-      {"SELECT hex(fts3_tokenizer('simple'))", Json::array(),
-       refused(kNativeFunctionRefusedText)},
+      {"SELECT hex(fts3_tokenizer('simple'))", Json::array(), refused(kNativeFunctionRefusedText)},
       // SQLite honours a bound argument even with the tokenizer switch off.
       {"SELECT fts3_tokenizer(?)", Json::array({"simple"}), refused(kNativeFunctionRefusedText)},
       {"SELECT fts3_tokenizer('evil', X'4141414141414141')", Json::array(),
@@ -77,8 +77,8 @@ TEST_F(SqlHostileInputTest, StatementsThatReachNativeMemoryOrOtherFilesAreRefuse
       {"ATTACH ':memory:' AS m", Json::array(), refused(kAttachRefusedText)},
       {"ATTACH '' AS m", Json::array(), refused(kAttachRefusedText)},
       {"DETACH DATABASE o", Json::array(), refused(kDetachRefusedText)},
-      {"VACUUM INTO '" + path_of("copy.db") + "'", Json::array(),
-       refused(kVacuumIntoRefusedText), "copy.db"},
+      {"VACUUM INTO '" + path_of("copy.db") + "'", Json::array(), refused(kVacuumIntoRefusedText),
+       "copy.db"},
       {"vacuum main into ?", Json::array({path_of("bound-copy.db")}),
        refused(kVacuumIntoRefusedText), "bound-copy.db"},
       {"PRAGMA trusted_schema = ON", Json::array(), refused(kSafetyPragmaRefusedText)},
@@ -94,9 +94,9 @@ TEST_F(SqlHostileInputTest, StatementsThatReachNativeMemoryOrOtherFilesAreRefuse
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
     for (const char* command : {"execute", "select"}) {
-      EXPECT_EQ(error_of(*bridge_, command,
-                         {{"db", kDb}, {"query", c.query}, {"values", c.values}}),
-                c.error);
+      EXPECT_EQ(
+          error_of(*bridge_, command, {{"db", kDb}, {"query", c.query}, {"values", c.values}}),
+          c.error);
     }
     if (!c.no_file.empty()) {
       EXPECT_FALSE(std::filesystem::exists(folder_.path() / c.no_file));
@@ -109,7 +109,8 @@ TEST_F(SqlHostileInputTest, StatementsThatReachNativeMemoryOrOtherFilesAreRefuse
 // call through the planted address.
 TEST_F(SqlHostileInputTest, AVirtualTableCannotUseAPlantedTokenizer) {
   error_of(*bridge_, "select",
-           {{"db", kDb}, {"query", "SELECT fts3_tokenizer('evil', ?)"},
+           {{"db", kDb},
+            {"query", "SELECT fts3_tokenizer('evil', ?)"},
             {"values", Json::array({"AAAAAAAA"})}});
   EXPECT_EQ(error_of(*bridge_, "execute",
                      {{"db", kDb}, {"query", "CREATE VIRTUAL TABLE v USING fts3(tokenize=evil)"}}),
@@ -146,11 +147,13 @@ TEST_F(SqlHostileInputTest, ACallNeverLeavesATransactionOpen) {
       {"BEGIN EXCLUSIVE; INSERT INTO t VALUES (?)", Json::array({"x"}), left_open},
       {"SAVEPOINT s; INSERT INTO t VALUES ('x')", Json::array(), left_open},
       {"BEGIN; SAVEPOINT s; RELEASE s", Json::array(), left_open},
-      {"BEGIN; INSERT INTO t VALUES ('x'); INSERT INTO nowhere VALUES (1); COMMIT",
-       Json::array(), "error returned from database: (code: 1) no such table: nowhere" + note},
+      {"BEGIN; INSERT INTO t VALUES ('x'); INSERT INTO nowhere VALUES (1); COMMIT", Json::array(),
+       "error returned from database: (code: 1) no such table: nowhere" + note},
       {"SAVEPOINT s; INSERT INTO t VALUES ('x'); INSERT INTO t VALUES (1, 2); RELEASE s",
-       Json::array(), "error returned from database: (code: 1) table t has 1 columns but 2 "
-                      "values were supplied" + note},
+       Json::array(),
+       "error returned from database: (code: 1) table t has 1 columns but 2 "
+       "values were supplied" +
+           note},
       {"COMMIT", Json::array(),
        "error returned from database: (code: 1) cannot commit - no transaction is active"},
       {"ROLLBACK", Json::array(),
@@ -159,25 +162,28 @@ TEST_F(SqlHostileInputTest, ACallNeverLeavesATransactionOpen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
     for (const char* command : {"execute", "select"}) {
-      EXPECT_EQ(error_of(*bridge_, command,
-                         {{"db", kDb}, {"query", c.query}, {"values", c.values}}),
-                c.error);
+      EXPECT_EQ(
+          error_of(*bridge_, command, {{"db", kDb}, {"query", c.query}, {"values", c.values}}),
+          c.error);
       expect_untouched("[]");
     }
   }
 }
 
 TEST_F(SqlHostileInputTest, AWholeTransactionInOneCallStillCommits) {
-  EXPECT_EQ(execute(*bridge_, "BEGIN; INSERT INTO t VALUES ('a'); INSERT INTO t VALUES ('b'); "
-                              "COMMIT")
+  EXPECT_EQ(execute(*bridge_,
+                    "BEGIN; INSERT INTO t VALUES ('a'); INSERT INTO t VALUES ('b'); "
+                    "COMMIT")
                 .dump(),
             "[2,2]");
   execute(*bridge_, "SAVEPOINT s; INSERT INTO t VALUES ('c'); RELEASE s");
   execute(*bridge_, "INSERT INTO t VALUES ('d'); BEGIN; INSERT INTO t VALUES ('e'); ROLLBACK");
   // The statements before the transaction that was left open stay done.
   EXPECT_EQ(error_of(*bridge_, "execute",
-                     {{"db", kDb}, {"query", "INSERT INTO t VALUES ('f'); BEGIN; "
-                                             "INSERT INTO t VALUES ('g')"}}),
+                     {{"db", kDb},
+                      {"query",
+                       "INSERT INTO t VALUES ('f'); BEGIN; "
+                       "INSERT INTO t VALUES ('g')"}}),
             kTransactionLeftOpenText);
   expect_untouched(R"([{"v":"a"},{"v":"b"},{"v":"c"},{"v":"d"},{"v":"f"}])");
 }
@@ -191,9 +197,9 @@ TEST_F(SqlHostileInputTest, AQueryWithANulByteIsRefusedWhole) {
   };
   for (const auto& c : cases) {
     for (const char* command : {"execute", "select"}) {
-      EXPECT_EQ(error_of(*bridge_, command,
-                         {{"db", kDb}, {"query", c.query}, {"values", c.values}}),
-                c.error);
+      EXPECT_EQ(
+          error_of(*bridge_, command, {{"db", kDb}, {"query", c.query}, {"values", c.values}}),
+          c.error);
     }
   }
   EXPECT_EQ(nul_in_query_text(27), "query holds a NUL byte at offset 27: nothing was run");

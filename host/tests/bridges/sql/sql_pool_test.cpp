@@ -203,6 +203,8 @@ TEST_F(SqlPoolTest, OnExitInterruptsAStatementThatNeverEndsAndRefusesTheWaitingO
   ASSERT_EQ(exited.wait_for(kHangGuard), std::future_status::ready);
   EXPECT_EQ(answer_of(endless).error, "error returned from database: (code: 9) interrupted");
   EXPECT_EQ(answer_of(waiting).error, "attempted to acquire a connection on a closed pool");
+  // An interrupt left standing would stop the checkpoint of the last close.
+  EXPECT_FALSE(std::filesystem::exists(file("-wal")));
 }
 
 // A reload closes the old pool on a worker of the bridge; that close too
