@@ -31,7 +31,8 @@ class SqlBridge final : public shell::Bridge {
 
   // Main thread; never blocks on the database.
   //   load: "sqlite:NAME" opens NAME inside the application's folder, a
-  //     missing file created in write-ahead-log mode; answers db. Loading the
+  //     missing or empty file made a database in write-ahead-log mode (a
+  //     creation that fails leaves no file); answers db. Loading the
   //     same db again replaces its pool, closing the old one once its
   //     statements are done.
   //   execute: answers [rows affected, last insert id].
@@ -39,8 +40,10 @@ class SqlBridge final : public shell::Bridge {
   //   close: closes the pool of db and answers true.
   // Failures: "invalid connection url: " + db, "database " + db +
   // " not loaded", SQLite's error as "error returned from database: (code:
-  // N) MESSAGE", "pool timed out while waiting for an open connection", and
-  // the argument texts of shell/arguments.h.
+  // N) MESSAGE", "pool timed out while waiting for an open connection", the
+  // refusals of connection.h (a transaction left open, a NUL byte in the
+  // query) and of statement_authorizer.h (as SQLite errors with code 23),
+  // and the argument texts of shell/arguments.h.
   bool handle(shell::CommandRequest& request) override;
 
   // Main thread. Finishes pending loads and closes, then closes every pool,
