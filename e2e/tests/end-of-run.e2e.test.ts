@@ -81,9 +81,12 @@ describe("the end of the run while a statement runs", () => {
     );
     await new Promise((resolve) => setTimeout(resolve, 300));
 
+    const closed = Date.now();
     await app.driver.close();
     // A hang guard, not a speed test.
-    await waitFor("the program to end", async () => (programsOn(app.dataHome).length === 0 ? true : undefined), 10_000);
+    const ended = async () => (programsOn(app.dataHome).length === 0 ? true : undefined);
+    await waitFor("the program to end", ended, 10_000);
+    console.log(`the program ended ${Date.now() - closed} ms after the window was closed`);
     expect(existsSync(path.join(app.appFolder, "tarnwick.db-wal"))).toBe(false);
     expect(await app.dbQuery("SELECT name FROM sqlite_master WHERE name = 'kept'")).toEqual([
       { name: "kept" },
