@@ -2,6 +2,7 @@
 
 #include <future>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "shell/message_intake.h"
@@ -36,9 +37,13 @@ int run_json_lines(context::AppContext app_context, host::AppBuilder builder, st
                    std::ostream& out) {
   shell::Dispatcher dispatcher(std::move(app_context.access_authority), builder.bridges,
                                builder.command_handler, builder.invoke_key, std::cerr);
+  // The next line is read while the request before it is still being
+  // answered, so that the end of the input is seen while a statement runs.
+  std::future<void> previous_answer;
   std::string line;
   while (std::getline(in, line)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    if (previous_answer.valid()) previous_answer.get();
 
     // The window's own intake, so that no line gets further than a page's message would.
     shell::ReadMessage read =
@@ -52,17 +57,19 @@ int run_json_lines(context::AppContext app_context, host::AppBuilder builder, st
 
     // The answer is written where it arises, on the bridge's worker: the
     // caller can read it while this thread is still waking up. The next
-    // request is read only once it is out, so answers keep request order.
-    std::promise<void> written;
-    auto answered = written.get_future();
-    shell::Responder responder([&out, &written, id](shell::CommandResult result) {
+    // request is handled only once it is out, so answers keep request order.
+    auto written = std::make_shared<std::promise<void>>();
+    previous_answer = written->get_future();
+    shell::Responder responder([&out, written, id](shell::CommandResult result) {
       write_answer(out, id, result);
-      written.set_value();
+      written->set_value();
     });
     dispatcher.dispatch(std::move(call), responder);
-    answered.get();
   }
+  // The end of the input ends the run, as closing the window does: a
+  // statement still running is stopped, and its answer still goes out.
   builder.bridges.notify_exit();
+  if (previous_answer.valid()) previous_answer.get();
   return 0;
 }
 

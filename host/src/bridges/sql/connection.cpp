@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "bridges/sql/database_error.h"
 #include "bridges/sql/json_text.h"
@@ -40,6 +42,50 @@ DatabaseHandle open_database(const std::filesystem::path& file) {
   return db;
 }
 
+struct SafetySetting {
+  int option;
+  int value;
+  const char* name;
+};
+
+// Debian's SQLite is built with the FTS3 tokenizer function on; a page could
+// read and plant native pointers with it. Defensive mode keeps the schema
+// and the database file's own pages out of reach of ordinary statements;
+// with the schema untrusted, views and triggers call no function that has
+// side effects.
+constexpr SafetySetting kSafetySettings[] = {
+    {SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, "the FTS3 tokenizer function off"},
+    {SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, "extension loading off"},
+    {SQLITE_DBCONFIG_DEFENSIVE, 1, "defensive mode on"},
+    {SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, "the schema untrusted"},
+};
+
+void apply_safety_settings(sqlite3* db) {
+  for (const SafetySetting& setting : kSafetySettings) {
+    int now = -1;
+    if (sqlite3_db_config(db, setting.option, setting.value, &now) != SQLITE_OK ||
+        now != setting.value) {
+      throw DatabaseError(SQLITE_ERROR,
+                          std::string("could not open the database with ") + setting.name);
+    }
+  }
+}
+
+// The authorizer tells an ATTACH of the page from the one a running VACUUM
+// makes by whether a statement is being stepped.
+class SteppingScope {
+ public:
+  explicit SteppingScope(StatementAuthorizer& authorizer) : authorizer_(authorizer) {
+    authorizer_.set_stepping(true);
+  }
+  ~SteppingScope() { authorizer_.set_stepping(false); }
+  SteppingScope(const SteppingScope&) = delete;
+  SteppingScope& operator=(const SteppingScope&) = delete;
+
+ private:
+  StatementAuthorizer& authorizer_;
+};
+
 void run_plain(sqlite3* db, const char* sql) {
   if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
     throw DatabaseError::last_error_of(db);
@@ -47,6 +93,10 @@ void run_plain(sqlite3* db, const char* sql) {
 }
 
 }  // namespace
+
+std::string nul_in_query_text(std::size_t offset) {
+  return "query holds a NUL byte at offset " + std::to_string(offset) + ": nothing was run";
+}
 
 Connection::Connection(const std::filesystem::path& file, const ConnectionSettings& settings)
     : db_(open_database(file)),
@@ -57,7 +107,16 @@ Connection::Connection(const std::filesystem::path& file, const ConnectionSettin
   if (sqlite3_busy_timeout(db_.get(), static_cast<int>(busy_ms)) != SQLITE_OK) {
     throw DatabaseError::last_error_of(db_.get());
   }
+  apply_safety_settings(db_.get());
+  authorizer_.install(db_.get());
   run_plain(db_.get(), "PRAGMA foreign_keys = ON");
+}
+
+Connection::~Connection() {
+  // SQLite forgets an interrupt only when its next statement starts. Left
+  // standing, it would stop the checkpoint with which the last connection
+  // folds the write-ahead log back into the database as it closes.
+  if (interrupted_) sqlite3_exec(db_.get(), "SELECT 1", nullptr, nullptr, nullptr);
 }
 
 std::string Connection::execute(std::string_view query, const shell::Json& values) {
@@ -79,7 +138,36 @@ std::string Connection::select(std::string_view query, const shell::Json& values
 void Connection::use_write_ahead_log() { run_plain(db_.get(), "PRAGMA journal_mode = WAL"); }
 
 std::int64_t Connection::run(std::string_view query, const shell::Json& values, std::string* rows) {
+  if (const auto nul = query.find('\0'); nul != std::string_view::npos) {
+    throw std::invalid_argument(nul_in_query_text(nul));
+  }
+  std::int64_t changed = 0;
+  try {
+    changed = run_statements(query, values, rows);
+  } catch (const DatabaseError& error) {
+    if (roll_back_open_transaction()) throw error.with_note(kTransactionRolledBackNote);
+    throw;
+  } catch (...) {
+    roll_back_open_transaction();
+    throw;
+  }
+  if (roll_back_open_transaction()) throw std::runtime_error(std::string(kTransactionLeftOpenText));
+  return changed;
+}
+
+bool Connection::roll_back_open_transaction() noexcept {
+  if (sqlite3_get_autocommit(db_.get()) != 0) return false;
+  // Closing the connection rolls back as well: the pool does that instead.
+  if (sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    reusable_ = false;
+  }
+  return true;
+}
+
+std::int64_t Connection::run_statements(std::string_view query, const shell::Json& values,
+                                        std::string* rows) {
   sqlite3* db = db_.get();
+  authorizer_.take_refusal();
   PreparedQuery& prepared = statements_.find_or_add(query);
   if (rows != nullptr) {
     rows->reserve(prepared.last_answer_size());
@@ -87,26 +175,36 @@ std::int64_t Connection::run(std::string_view query, const shell::Json& values, 
   }
   std::int64_t changed = 0;
   std::size_t next_value = 0;
-  for (std::size_t index = 0;; ++index) {
-    sqlite3_stmt* statement = prepared.statement(db, query, index);
-    if (statement == nullptr) break;
-    ResetWhenDone reset(statement);
-    next_value += bind_values(statement, values, next_value);
-    // Made at the first row: the first step may prepare the statement anew
-    // (its schema changed), and with it the columns.
-    std::optional<RowWriter> writer;
-    // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE,
-    // so after any other statement it would repeat an older count.
-    const std::int64_t total_before = sqlite3_total_changes64(db);
-    int rc;
-    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
-      if (rows == nullptr) continue;
-      if (!writer) writer.emplace(statement);
-      if (rows->back() != '[') rows->push_back(',');
-      writer->append_row(statement, *rows);
+  try {
+    for (std::size_t index = 0;; ++index) {
+      sqlite3_stmt* statement = prepared.statement(db, query, index);
+      if (statement == nullptr) break;
+      ResetWhenDone reset(statement);
+      next_value += bind_values(statement, values, next_value);
+      // Made at the first row: the first step may prepare the statement anew
+      // (its schema changed), and with it the columns.
+      std::optional<RowWriter> writer;
+      // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE,
+      // so after any other statement it would repeat an older count.
+      const std::int64_t total_before = sqlite3_total_changes64(db);
+      int rc;
+      {
+        SteppingScope stepping(authorizer_);
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+          if (rows == nullptr) continue;
+          if (!writer) writer.emplace(statement);
+          if (rows->back() != '[') rows->push_back(',');
+          writer->append_row(statement, *rows);
+        }
+      }
+      if (rc != SQLITE_DONE) throw DatabaseError::last_error_of(db);
+      if (sqlite3_total_changes64(db) != total_before) changed += sqlite3_changes64(db);
     }
-    if (rc != SQLITE_DONE) throw DatabaseError::last_error_of(db);
-    if (sqlite3_total_changes64(db) != total_before) changed += sqlite3_changes64(db);
+  } catch (const DatabaseError&) {
+    // SQLite's own text for a refusal is a bare "not authorized".
+    const std::string_view refusal = authorizer_.take_refusal();
+    if (!refusal.empty()) throw DatabaseError(SQLITE_AUTH, refusal);
+    throw;
   }
   if (rows != nullptr) {
     rows->push_back(']');

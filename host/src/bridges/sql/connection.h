@@ -1,6 +1,7 @@
 // One SQLite connection with its prepared statements.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +10,24 @@
 #include <string_view>
 
 #include "bridges/sql/sqlite_handles.h"
+#include "bridges/sql/statement_authorizer.h"
 #include "bridges/sql/statement_cache.h"
 #include "shell/command.h"
 
 namespace tarnwick::bridges::sql {
+
+// A call never leaves a transaction open: the pooled connection would hold
+// the write lock against every other connection, and what the call wrote
+// would be lost at the next close although it was answered as done.
+inline constexpr std::string_view kTransactionLeftOpenText =
+    "transaction left open at the end of the call: rolled back";
+// Appended to the error of a call that failed inside a transaction it opened.
+inline constexpr std::string_view kTransactionRolledBackNote =
+    " (transaction left open: rolled back)";
+
+// The refusal of a query text that holds a NUL byte at offset: SQLite would
+// stop reading there and silently leave out what follows.
+std::string nul_in_query_text(std::size_t offset);
 
 struct ConnectionSettings {
   std::chrono::milliseconds busy_timeout{5000};
@@ -22,9 +37,13 @@ struct ConnectionSettings {
 // Used by one thread at a time (it is opened without SQLite's own mutex).
 class Connection {
  public:
-  // Opens file, creating it when missing, with foreign keys on and the busy
-  // timeout set. Throws DatabaseError.
+  // Opens file, creating it when missing, with foreign keys on, the busy
+  // timeout set and run defensively: no extension loading, no FTS3
+  // tokenizer pointers, an untrusted schema, and the statements of
+  // statement_authorizer.h refused. Throws DatabaseError.
   Connection(const std::filesystem::path& file, const ConnectionSettings& settings);
+  // Clears an interrupt first (see interrupt).
+  ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
@@ -33,7 +52,11 @@ class Connection {
   // the parameters of all of them in turn (see bind_values). Rows are
   // stepped through and dropped. Answers the JSON text of [rows affected,
   // last insert id]. Throws DatabaseError at the first statement that fails;
-  // the ones before it stay done.
+  // the ones before it stay done, unless they are part of a transaction
+  // that the query opened, which is rolled back (and the error says so). A
+  // query that ends with its own transaction still open is rolled back too
+  // and fails with kTransactionLeftOpenText. A query holding a NUL byte
+  // fails with nul_in_query_text before anything runs.
   std::string execute(std::string_view query, const shell::Json& values);
 
   // As execute, answering the JSON text of the rows of all statements as one
@@ -45,14 +68,32 @@ class Connection {
 
   std::chrono::steady_clock::time_point opened_at() const { return opened_at_; }
 
+  // False once a transaction could not be rolled back: the connection must
+  // then be closed (which rolls it back) rather than used again.
+  bool reusable() const { return reusable_; }
+
+  // Any thread, while the connection is open: makes the statement running
+  // now fail with SQLITE_INTERRUPT as soon as it can. One arriving between
+  // two statements may be lost; whoever needs a run stopped calls it again.
+  void interrupt() noexcept {
+    interrupted_ = true;
+    sqlite3_interrupt(db_.get());
+  }
+
  private:
   // Runs query; when rows is given, writes the list of all result rows into
   // it as JSON text. Answers the rows that the statements themselves changed.
   std::int64_t run(std::string_view query, const shell::Json& values, std::string* rows);
+  std::int64_t run_statements(std::string_view query, const shell::Json& values, std::string* rows);
+  // Rolls back a transaction that is still open; false when there is none.
+  bool roll_back_open_transaction() noexcept;
 
+  StatementAuthorizer authorizer_;  // before db_: it must outlive the connection
   DatabaseHandle db_;
   StatementCache statements_;  // after db_: finalized before it closes
   std::chrono::steady_clock::time_point opened_at_;
+  bool reusable_ = true;
+  std::atomic<bool> interrupted_ = false;
 };
 
 }  // namespace tarnwick::bridges::sql

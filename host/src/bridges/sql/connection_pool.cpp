@@ -8,6 +8,12 @@ namespace tarnwick::bridges::sql {
 
 using Clock = std::chrono::steady_clock;
 
+namespace {
+// An interrupt that lands between two statements of a job is lost when the
+// next one starts, so it is repeated until the job has ended.
+constexpr auto kInterruptRepeat = std::chrono::milliseconds(10);
+}  // namespace
+
 ConnectionPool::ConnectionPool(std::filesystem::path file, SqlBridgeOptions options)
     : file_(std::move(file)),
       options_(std::move(options)),
@@ -46,12 +52,16 @@ void ConnectionPool::submit(PoolJob job) {
 
 void ConnectionPool::close() {
   std::vector<std::thread> workers;
+  std::deque<Waiting> refused;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     closing_ = true;
+    job_queued_.notify_all();
+    refused = wait_for_jobs_to_end(lock);
     workers.swap(workers_);
   }
   job_queued_.notify_all();
+  for (auto& waiting : refused) waiting.job.responder.reject(std::string(kPoolClosedText));
   for (auto& worker : workers) worker.join();
 
   std::deque<Waiting> left;
@@ -64,6 +74,35 @@ void ConnectionPool::close() {
   if (timer_.joinable()) timer_.join();
   // Only when no worker ever started; each job still gets its one answer.
   for (auto& waiting : left) waiting.job.responder.reject(std::string(kPoolClosedText));
+}
+
+void ConnectionPool::interrupt_from(Clock::time_point deadline) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!interrupt_from_ || deadline < *interrupt_from_) interrupt_from_ = deadline;
+  }
+  job_finished_.notify_all();
+}
+
+std::deque<ConnectionPool::Waiting> ConnectionPool::wait_for_jobs_to_end(
+    std::unique_lock<std::mutex>& lock) {
+  std::deque<Waiting> refused;
+  // With no worker the queued jobs never run; close answers them.
+  while (!workers_.empty() && (running_jobs_ > 0 || !queue_.empty())) {
+    if (!interrupt_from_) {
+      job_finished_.wait(lock);
+    } else if (Clock::now() < *interrupt_from_) {
+      job_finished_.wait_until(lock, *interrupt_from_);
+    } else {
+      while (!queue_.empty()) {
+        refused.push_back(std::move(queue_.front()));
+        queue_.pop_front();
+      }
+      for (Connection* connection : in_use_) connection->interrupt();
+      if (running_jobs_ > 0) job_finished_.wait_for(lock, kInterruptRepeat);
+    }
+  }
+  return refused;
 }
 
 void ConnectionPool::serve_jobs() {
@@ -88,10 +127,13 @@ void ConnectionPool::serve_jobs() {
     PoolJob job = std::move(queue_.front().job);
     queue_.pop_front();
     --free_workers_;
+    ++running_jobs_;
     lock.unlock();
     shell::CommandResult result = serve(job, connection, last_used);
     lock.lock();
     ++free_workers_;
+    --running_jobs_;
+    job_finished_.notify_all();
     lock.unlock();
     job.responder.respond(std::move(result));
     lock.lock();
@@ -101,7 +143,7 @@ void ConnectionPool::serve_jobs() {
 }
 
 shell::CommandResult ConnectionPool::serve(PoolJob& job, std::unique_ptr<Connection>& connection,
-                                           Clock::time_point& last_used) const {
+                                           Clock::time_point& last_used) {
   const auto now = Clock::now();
   if (connection && (now - last_used >= options_.idle_timeout || worn_out(*connection, now))) {
     connection.reset();
@@ -113,10 +155,19 @@ shell::CommandResult ConnectionPool::serve(PoolJob& job, std::unique_ptr<Connect
       return shell::CommandResult::failure(error.what());
     }
   }
+  {
+    std::lock_guard lock(mutex_);
+    in_use_.push_back(connection.get());
+  }
   if (options_.before_statement) options_.before_statement();
   shell::CommandResult result = job.run(*connection);
+  {
+    // Before the connection may close: interrupting a closed one is undefined.
+    std::lock_guard lock(mutex_);
+    std::erase(in_use_, connection.get());
+  }
   last_used = Clock::now();
-  if (worn_out(*connection, last_used)) connection.reset();
+  if (worn_out(*connection, last_used) || !connection->reusable()) connection.reset();
   return result;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -55,9 +56,14 @@ class ConnectionPool {
   void submit(PoolJob job);
 
   // Any thread but the pool's own. Takes no more jobs, lets the queued and
-  // running ones finish, closes every connection and returns when all its
-  // threads have ended. Calling it again does nothing.
+  // running ones finish (see interrupt_from), closes every connection and
+  // returns when all its threads have ended. Calling it again does nothing.
   void close();
+
+  // Any thread. From deadline on, a close (under way or to come) stops
+  // waiting: it refuses the queued jobs with kPoolClosedText and interrupts
+  // the running ones until they have answered. An earlier deadline wins.
+  void interrupt_from(std::chrono::steady_clock::time_point deadline);
 
  private:
   struct Waiting {
@@ -68,7 +74,11 @@ class ConnectionPool {
   void serve_jobs();        // body of each connection's worker
   void refuse_late_jobs();  // body of the timer thread
   shell::CommandResult serve(PoolJob& job, std::unique_ptr<Connection>& connection,
-                             std::chrono::steady_clock::time_point& last_used) const;
+                             std::chrono::steady_clock::time_point& last_used);
+  // With mutex_ held: waits until no job is queued or running, or, past the
+  // interrupt deadline, until the running ones have been stopped. Returns
+  // the jobs it took out of the queue unanswered.
+  std::deque<Waiting> wait_for_jobs_to_end(std::unique_lock<std::mutex>& lock);
   bool worn_out(const Connection& connection, std::chrono::steady_clock::time_point now) const;
 
   const std::filesystem::path file_;
@@ -78,9 +88,13 @@ class ConnectionPool {
   std::mutex mutex_;
   std::condition_variable job_queued_;     // wakes the workers
   std::condition_variable queue_changed_;  // wakes the timer
+  std::condition_variable job_finished_;   // wakes a close
   std::deque<Waiting> queue_;              // oldest first, so earliest deadline first
   std::vector<std::thread> workers_;       // one per connection slot in use
   std::size_t free_workers_ = 0;           // workers not running a job, started or starting
+  std::size_t running_jobs_ = 0;           // taken out of the queue and not yet done
+  std::vector<Connection*> in_use_;        // the open connections of the running jobs
+  std::optional<std::chrono::steady_clock::time_point> interrupt_from_;
   bool closing_ = false;
   bool timer_stopping_ = false;
   std::thread timer_;

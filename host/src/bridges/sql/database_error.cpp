@@ -15,6 +15,15 @@ std::string error_text(int extended_code, std::string_view message) {
 DatabaseError::DatabaseError(int extended_code, std::string_view message)
     : std::runtime_error(error_text(extended_code, message)), extended_code_(extended_code) {}
 
+DatabaseError::DatabaseError(WholeText, int extended_code, const std::string& text)
+    : std::runtime_error(text), extended_code_(extended_code) {}
+
+DatabaseError DatabaseError::with_note(std::string_view note) const {
+  std::string text = what();
+  text.append(note);
+  return DatabaseError(WholeText{}, extended_code_, text);
+}
+
 DatabaseError DatabaseError::last_error_of(sqlite3* db) {
   if (db == nullptr) return DatabaseError(SQLITE_NOMEM, sqlite3_errstr(SQLITE_NOMEM));
   return DatabaseError(sqlite3_extended_errcode(db), sqlite3_errmsg(db));

@@ -18,9 +18,15 @@ class DatabaseError : public std::runtime_error {
   // allocate it), which is reported as running out of memory.
   static DatabaseError last_error_of(sqlite3* db);
 
+  // The same error with note appended to its text.
+  DatabaseError with_note(std::string_view note) const;
+
   int extended_code() const noexcept { return extended_code_; }
 
  private:
+  struct WholeText {};
+  DatabaseError(WholeText, int extended_code, const std::string& text);
+
   int extended_code_;
 };
 

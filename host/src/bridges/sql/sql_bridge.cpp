@@ -41,15 +41,31 @@ void create_folder(const std::filesystem::path& folder) {
   }
 }
 
+bool is_empty_file(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(file, error);
+  return !error && size == 0;
+}
+
 // A missing file becomes a write-ahead-log database; an existing one keeps
-// its journal mode. The connection only proves the file opens: the pool
-// opens its own when statements come.
+// its journal mode. An empty file holds no database yet (SQLite creates the
+// file at open and writes it only later), so it is made one as a missing
+// file would be. The connection only proves the file opens: the pool opens
+// its own when statements come.
 void prepare_database_file(const std::filesystem::path& file, const SqlBridgeOptions& options) {
   // When the file cannot even be looked at, opening it fails and says why.
   std::error_code error;
-  const bool existed = std::filesystem::exists(file, error);
-  Connection first(file, ConnectionSettings{options.busy_timeout, 1});
-  if (!existed) first.use_write_ahead_log();
+  const bool fresh = !std::filesystem::exists(file, error) || is_empty_file(file);
+  try {
+    Connection first(file, ConnectionSettings{options.busy_timeout, 1});
+    if (fresh) first.use_write_ahead_log();
+  } catch (...) {
+    // A failed creation (a full disk) leaves nothing that a later load
+    // would take for a database. Only a file that is still empty goes: a
+    // second instance may have written its database meanwhile.
+    if (fresh && is_empty_file(file)) std::filesystem::remove(file, error);
+    throw;
+  }
 }
 
 std::function<shell::CommandResult(Connection&)> statement_runner(bool with_rows, std::string query,
@@ -115,12 +131,13 @@ void SqlBridge::open_pool(const std::string& db, const std::filesystem::path& fi
     create_folder(app_folder_);
     prepare_database_file(file, options_);
     auto fresh = std::make_unique<ConnectionPool>(file, options_);
-    std::unique_ptr<ConnectionPool> replaced;
+    std::shared_ptr<ConnectionPool> replaced;
     {
       std::lock_guard lock(mutex_);
-      replaced = std::exchange(pools_[db], std::move(fresh));
+      std::unique_ptr<ConnectionPool> old = std::exchange(pools_[db], std::move(fresh));
+      if (old) replaced = retire(std::move(old));
     }
-    if (replaced) replaced->close();
+    if (replaced) close_retired(replaced);
     responder.resolve(db);
   } catch (const std::exception& error) {
     responder.reject(error.what());
@@ -145,29 +162,47 @@ void SqlBridge::run_statement(shell::CommandRequest& request, bool with_rows) {
 
 void SqlBridge::close_pool(shell::CommandRequest& request) {
   std::string db = shell::required_string(request.args, "db", request.name);
-  std::unique_ptr<ConnectionPool> pool;
+  std::shared_ptr<ConnectionPool> closing;
   {
     std::lock_guard lock(mutex_);
     auto found = pools_.find(db);
     if (found != pools_.end()) {
-      pool = std::move(found->second);
+      closing = retire(std::move(found->second));
       pools_.erase(found);
     }
   }
-  if (!pool) {
+  if (!closing) {
     request.responder.reject(not_loaded_text(db));
     return;
   }
   // A pool exists only while tasks_ does: on_exit ends both.
-  // ConnectionPool is not copyable and std::function wants a copyable task.
-  std::shared_ptr<ConnectionPool> closing(std::move(pool));
-  tasks_->post([closing, responder = request.responder] {
-    closing->close();
+  tasks_->post([this, closing, responder = request.responder] {
+    close_retired(closing);
     responder.resolve(true);
   });
 }
 
+std::shared_ptr<ConnectionPool> SqlBridge::retire(std::unique_ptr<ConnectionPool> pool) {
+  std::shared_ptr<ConnectionPool> retired(std::move(pool));
+  retiring_.push_back(retired);
+  return retired;
+}
+
+void SqlBridge::close_retired(const std::shared_ptr<ConnectionPool>& pool) {
+  pool->close();
+  std::lock_guard lock(mutex_);
+  std::erase(retiring_, pool);
+}
+
 void SqlBridge::on_exit() {
+  // Set before the pending loads and closes are awaited: a pool they close
+  // could otherwise keep the program open with a statement that never ends.
+  const auto interrupt_at = std::chrono::steady_clock::now() + options_.exit_grace;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [db, pool] : pools_) pool->interrupt_from(interrupt_at);
+    for (auto& pool : retiring_) pool->interrupt_from(interrupt_at);
+  }
   // Loads still queued may add pools; let them, then close everything.
   tasks_.reset();
   std::map<std::string, std::unique_ptr<ConnectionPool>, std::less<>> pools;
@@ -175,7 +210,10 @@ void SqlBridge::on_exit() {
     std::lock_guard lock(mutex_);
     pools.swap(pools_);
   }
-  for (auto& [db, pool] : pools) pool->close();
+  for (auto& [db, pool] : pools) {
+    pool->interrupt_from(interrupt_at);
+    pool->close();
+  }
 }
 
 }  // namespace tarnwick::bridges::sql

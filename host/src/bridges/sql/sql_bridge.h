@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "bridges/sql/connection_pool.h"
 #include "bridges/sql/sql_bridge_options.h"
@@ -30,7 +31,8 @@ class SqlBridge final : public shell::Bridge {
 
   // Main thread; never blocks on the database.
   //   load: "sqlite:NAME" opens NAME inside the application's folder, a
-  //     missing file created in write-ahead-log mode; answers db. Loading the
+  //     missing or empty file made a database in write-ahead-log mode (a
+  //     creation that fails leaves no file); answers db. Loading the
   //     same db again replaces its pool, closing the old one once its
   //     statements are done.
   //   execute: answers [rows affected, last insert id].
@@ -38,12 +40,16 @@ class SqlBridge final : public shell::Bridge {
   //   close: closes the pool of db and answers true.
   // Failures: "invalid connection url: " + db, "database " + db +
   // " not loaded", SQLite's error as "error returned from database: (code:
-  // N) MESSAGE", "pool timed out while waiting for an open connection", and
-  // the argument texts of shell/arguments.h.
+  // N) MESSAGE", "pool timed out while waiting for an open connection", the
+  // refusals of connection.h (a transaction left open, a NUL byte in the
+  // query) and of statement_authorizer.h (as SQLite errors with code 23),
+  // and the argument texts of shell/arguments.h.
   bool handle(shell::CommandRequest& request) override;
 
   // Main thread. Finishes pending loads and closes, then closes every pool,
-  // letting statements already asked for finish first. Later loads are
+  // letting statements already asked for finish first for up to the exit
+  // grace of the options; past it they are interrupted (each answered with
+  // SQLite's "interrupted") and the waiting ones refused. Later loads are
   // refused.
   void on_exit() override;
 
@@ -54,6 +60,10 @@ class SqlBridge final : public shell::Bridge {
   // On a worker of tasks_.
   void open_pool(const std::string& db, const std::filesystem::path& file,
                  const shell::Responder& responder);
+  // With mutex_ held: keeps pool where on_exit finds it while it closes.
+  std::shared_ptr<ConnectionPool> retire(std::unique_ptr<ConnectionPool> pool);
+  // Any thread but the pool's own: closes a retired pool and forgets it.
+  void close_retired(const std::shared_ptr<ConnectionPool>& pool);
 
   const std::filesystem::path app_folder_;
   const SqlBridgeOptions options_;
@@ -63,6 +73,8 @@ class SqlBridge final : public shell::Bridge {
   // that a pool taken out of the map has received every statement it will.
   std::mutex mutex_;
   std::map<std::string, std::unique_ptr<ConnectionPool>, std::less<>> pools_;
+  // Taken out of pools_ (closed or replaced) and still closing.
+  std::vector<std::shared_ptr<ConnectionPool>> retiring_;
 };
 
 }  // namespace tarnwick::bridges::sql

@@ -18,6 +18,11 @@ struct SqlBridgeOptions {
   std::chrono::milliseconds max_lifetime = std::chrono::seconds(1800);
   // How long a statement waits for a database that another connection holds.
   std::chrono::milliseconds busy_timeout = std::chrono::seconds(5);
+  // At the end of the run, how long the statements already asked for may
+  // still run: a write sent just before the window closed is kept. Past it
+  // the running ones are interrupted and the waiting ones refused, so that
+  // no statement, however long, holds the program open.
+  std::chrono::milliseconds exit_grace = std::chrono::milliseconds(250);
   // Prepared statements each connection keeps (at least the last one).
   std::size_t statement_cache_capacity = 100;
   // Only tests set this: called on the connection's worker, with the

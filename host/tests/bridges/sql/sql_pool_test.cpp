@@ -1,7 +1,10 @@
 // The life of the bridge's pools: load, reload, limits, timeouts, shutdown
 // and two bridges on one file.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -17,6 +20,33 @@ using namespace test_support;
 Json statement(const std::string& query, Json values = Json::array()) {
   return {{"db", kDb}, {"query", query}, {"values", std::move(values)}};
 }
+
+constexpr const char* kNeverEnds =
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+constexpr auto kHangGuard = std::chrono::seconds(10);
+
+// Stands in for a full disk: no file of the process grows while it lives.
+class NoFileGrows {
+ public:
+  NoFileGrows() {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    // Ignored, the signal turns into a failed write.
+    saved_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit none = saved_;
+    none.rlim_cur = 0;
+    setrlimit(RLIMIT_FSIZE, &none);
+  }
+  ~NoFileGrows() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, saved_handler_);
+  }
+  NoFileGrows(const NoFileGrows&) = delete;
+  NoFileGrows& operator=(const NoFileGrows&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t saved_handler_;
+};
 
 class SqlPoolTest : public ::testing::Test {
  protected:
@@ -134,6 +164,8 @@ TEST_F(SqlPoolTest, ConnectionsAreReplacedWhenIdleOrOldAtHandOut) {
 TEST_F(SqlPoolTest, OnExitWaitsForStatementsInFlight) {
   SqlBridgeOptions options;
   options.before_statement = Gate::hook(gate_);
+  // The statement is held for longer than the default grace.
+  options.exit_grace = std::chrono::minutes(1);
   SqlBridge& bridge = make_bridge(options);
   load(bridge);
   auto created = send(bridge, "execute", statement("CREATE TABLE t (a)"));
@@ -153,6 +185,75 @@ TEST_F(SqlPoolTest, OnExitWaitsForStatementsInFlight) {
   EXPECT_EQ(outside.text_of("SELECT count(*) FROM sqlite_schema WHERE name = 't'"), "1");
   EXPECT_EQ(error_of(bridge, "load", {{"db", kDb}}),
             "attempted to acquire a connection on a closed pool");
+}
+
+TEST_F(SqlPoolTest, OnExitInterruptsAStatementThatNeverEndsAndRefusesTheWaitingOnes) {
+  SqlBridgeOptions options;
+  options.max_connections = 1;
+  options.before_statement = Gate::hook(gate_);
+  gate_->open();
+  SqlBridge& bridge = make_bridge(options);
+  load(bridge);
+  execute(bridge, "CREATE TABLE t (a)");
+  auto endless = send(bridge, "select", statement(kNeverEnds));
+  ASSERT_TRUE(gate_->wait_until_held(2));  // the CREATE, then this one
+  auto waiting = send(bridge, "execute", statement("INSERT INTO t VALUES (1)"));
+
+  auto exited = std::async(std::launch::async, [&] { bridge.on_exit(); });
+  ASSERT_EQ(exited.wait_for(kHangGuard), std::future_status::ready);
+  EXPECT_EQ(answer_of(endless).error, "error returned from database: (code: 9) interrupted");
+  EXPECT_EQ(answer_of(waiting).error, "attempted to acquire a connection on a closed pool");
+  // An interrupt left standing would stop the checkpoint of the last close.
+  EXPECT_FALSE(std::filesystem::exists(file("-wal")));
+}
+
+// A reload closes the old pool on a worker of the bridge; that close too
+// must give way at the end of the run.
+TEST_F(SqlPoolTest, OnExitInterruptsAPoolThatAReloadIsClosing) {
+  SqlBridgeOptions options;
+  options.before_statement = Gate::hook(gate_);
+  options.exit_grace = std::chrono::milliseconds(0);
+  gate_->open();
+  SqlBridge& bridge = make_bridge(options);
+  load(bridge);
+  auto endless = send(bridge, "select", statement(kNeverEnds));
+  ASSERT_TRUE(gate_->wait_until_held(1));
+  auto reloaded = send(bridge, "load", {{"db", kDb}});
+  // The reload's close is stuck behind the endless statement.
+  EXPECT_EQ(reloaded.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+
+  auto exited = std::async(std::launch::async, [&] { bridge.on_exit(); });
+  ASSERT_EQ(exited.wait_for(kHangGuard), std::future_status::ready);
+  EXPECT_EQ(answer_of(endless).error, "error returned from database: (code: 9) interrupted");
+  EXPECT_EQ(answer_of(reloaded).parsed_value(), Json(kDb));
+}
+
+// A full disk at the first load: a file left empty would pass for an
+// existing database at the next load, which would then never switch it to
+// the write-ahead log.
+TEST_F(SqlPoolTest, AFailedCreationLeavesNoFileAndALaterLoadCreatesIt) {
+  SqlBridge& bridge = make_bridge();
+  {
+    NoFileGrows full_disk;
+    EXPECT_EQ(error_of(bridge, "load", {{"db", kDb}}),
+              "error returned from database: (code: 778) disk I/O error");
+  }
+  EXPECT_FALSE(std::filesystem::exists(file()));
+  load(bridge);
+  execute(bridge, "CREATE TABLE t (a)");
+  PlainDatabase outside(file());
+  EXPECT_EQ(outside.text_of("PRAGMA journal_mode"), "wal");
+}
+
+// What an earlier build left after such a failure.
+TEST_F(SqlPoolTest, AnEmptyFileIsMadeAWriteAheadLogDatabase) {
+  std::filesystem::create_directories(folder_.path());
+  std::ofstream{file()};
+  ASSERT_EQ(std::filesystem::file_size(file()), 0u);
+  SqlBridge& bridge = make_bridge();
+  load(bridge);
+  PlainDatabase outside(file());
+  EXPECT_EQ(outside.text_of("PRAGMA journal_mode"), "wal");
 }
 
 // After the end of the run the database file holds everything on its own,

@@ -1,0 +1,61 @@
+// What a connection refuses to prepare or run, whatever the page sends:
+// statements that reach a file other than its own database (ATTACH, DETACH,
+// VACUUM INTO), functions that hand out or take native pointers
+// (fts3_tokenizer, load_extension), and settings that would undo the
+// connection's own safety settings (trusted_schema, writable_schema and the
+// folders of temporary files).
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string_view>
+
+namespace tarnwick::bridges::sql {
+
+// The messages of the refusals; the page receives each as a database error
+// with SQLite's code for a denied authorization (23).
+inline constexpr std::string_view kAttachRefusedText =
+    "ATTACH is not allowed: the bridge reaches no database file but the one it "
+    "loaded";
+inline constexpr std::string_view kDetachRefusedText =
+    "DETACH is not allowed: no other database is ever attached";
+inline constexpr std::string_view kVacuumIntoRefusedText =
+    "VACUUM INTO is not allowed: the bridge writes no file but the database it "
+    "loaded";
+inline constexpr std::string_view kNativeFunctionRefusedText =
+    "fts3_tokenizer and load_extension are not allowed: they reach native "
+    "memory";
+inline constexpr std::string_view kSafetyPragmaRefusedText =
+    "setting PRAGMA trusted_schema, writable_schema, temp_store_directory or "
+    "data_store_directory is not allowed: connections keep their safety "
+    "settings";
+
+// Installed on one connection; lives as long as it. Used by the thread that
+// uses the connection.
+class StatementAuthorizer {
+ public:
+  StatementAuthorizer() = default;
+  StatementAuthorizer(const StatementAuthorizer&) = delete;
+  StatementAuthorizer& operator=(const StatementAuthorizer&) = delete;
+
+  // Makes SQLite ask this object about every statement prepared on db.
+  void install(sqlite3* db);
+
+  // True while the connection steps a statement of the page. VACUUM copies
+  // the database through an ATTACH of its own while it runs: of an empty
+  // name (a temporary file) for a plain VACUUM, of the target for VACUUM INTO.
+  void set_stepping(bool stepping) { stepping_ = stepping; }
+
+  // The message of the refusal made since the last call, empty when none.
+  std::string_view take_refusal();
+
+ private:
+  static int decide(void* self, int action, const char* first, const char* second,
+                    const char* database, const char* trigger_or_view) noexcept;
+  int decide(int action, const char* first, const char* second) noexcept;
+
+  bool stepping_ = false;
+  std::string_view refusal_;  // one of the texts above
+};
+
+}  // namespace tarnwick::bridges::sql

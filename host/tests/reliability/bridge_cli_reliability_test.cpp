@@ -1,0 +1,193 @@
+// The bridge CLI as a process that is killed, shares its database with a
+// second one, is fed hostile SQL and ends while a statement still runs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "bridges/sql/sql_test_support.h"
+#include "reliability/bridge_cli_process.h"
+
+namespace tarnwick::reliability {
+namespace {
+
+using bridges::sql::test_support::PlainDatabase;
+using bridges::sql::test_support::TemporaryFolder;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kPatience = std::chrono::seconds(30);
+constexpr const char* kNeverEnds =
+    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+
+std::filesystem::path database_in(const std::filesystem::path& data_home) {
+  return data_home / "com.local.tarnwick" / "tarnwick.db";
+}
+
+// Sends request and expects its answer to start with expected.
+void expect_answer(BridgeCliProcess& cli, const std::string& request, const std::string& expected) {
+  ASSERT_TRUE(cli.send(request));
+  const auto answer = cli.read_line(kPatience);
+  ASSERT_TRUE(answer.has_value()) << "no answer to " << request;
+  EXPECT_EQ(answer->substr(0, expected.size()), expected) << *answer;
+}
+
+void expect_clean_exit(std::optional<int> status) {
+  ASSERT_TRUE(status.has_value()) << "still running";
+  EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  if (WIFEXITED(*status)) {
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+  }
+}
+
+double milliseconds_since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+TEST(BridgeCliReliability, EndsPromptlyWhenTheInputClosesWhileAStatementRuns) {
+  TemporaryFolder home;
+  BridgeCliProcess cli(home.path());
+  expect_answer(cli, load_request(1), R"({"id":1,"ok")");
+  expect_answer(cli, execute_request(0, "CREATE TABLE kept (v)", "[]"), R"({"id":0,"ok")");
+  ASSERT_TRUE(cli.send(select_request(2, kNeverEnds)));
+  // Give the statement time to be well under way; it never answers by itself.
+  EXPECT_FALSE(cli.read_line(std::chrono::milliseconds(300)).has_value());
+  const auto closed = Clock::now();
+  cli.close_input();
+  // A hang guard, not a speed test.
+  expect_clean_exit(cli.wait_for_exit(std::chrono::seconds(10)));
+  std::cout << "exit after the input closed: " << milliseconds_since(closed) << " ms\n";
+  EXPECT_EQ(cli.read_line(kPatience),
+            R"({"id":2,"err":"error returned from database: (code: 9) interrupted"})");
+  EXPECT_FALSE(std::filesystem::exists(database_in(home.path()).string() + "-wal"));
+}
+
+// The faults of native memory through the program itself: before, the
+// second statement ended the process with SIGSEGV.
+TEST(BridgeCliReliability, HostileSqlGetsAnErrorAndTheProcessGoesOn) {
+  TemporaryFolder home;
+  BridgeCliProcess cli(home.path());
+  expect_answer(cli, load_request(1), R"({"id":1,"ok")");
+  const std::string refused = R"("err":"error returned from database: (code: 23) )";
+  expect_answer(cli, execute_request(2, "SELECT fts3_tokenizer('evil', ?)", R"(["AAAAAAAA"])"),
+                R"({"id":2,)" + refused);
+  expect_answer(cli, execute_request(3, "CREATE VIRTUAL TABLE v USING fts3(tokenize=evil)", "[]"),
+                R"({"id":3,"err":"error returned from database: (code: 1) unknown tokenizer)");
+  expect_answer(cli, select_request(4, "SELECT hex(fts3_tokenizer('simple')) AS p"),
+                R"({"id":4,)" + refused);
+  expect_answer(cli, execute_request(5, "BEGIN; CREATE TABLE t (v)", "[]"),
+                R"({"id":5,"err":"transaction left open)");
+  expect_answer(cli, select_request(6, "SELECT 1 AS one"), R"({"id":6,"ok":[{"one":1}]})");
+  cli.close_input();
+  expect_clean_exit(cli.wait_for_exit(kPatience));
+}
+
+// Every hundredth insert opens a transaction that it leaves open: it must be
+// refused, and must not take the inserts after it into its transaction.
+bool leaves_transaction_open(int n) { return n % 100 == 99; }
+
+// Inserts 0 .. count - 1 of writer into rows, all sent at once; answers how
+// many answers came before stop_after of them (or the end of the output),
+// each checked.
+int stream_inserts(BridgeCliProcess& cli, int writer, int count, int stop_after) {
+  std::thread sender([&] {
+    for (int n = 0; n < count; ++n) {
+      const std::string values = "[" + std::to_string(writer) + "," + std::to_string(n) + "]";
+      const std::string insert = "INSERT INTO rows (writer, n) VALUES (?, ?)";
+      if (!cli.send(execute_request(n, leaves_transaction_open(n) ? "BEGIN; " + insert : insert,
+                                    values))) {
+        return;
+      }
+    }
+  });
+  int answered = 0;
+  while (answered < stop_after) {
+    const auto answer = cli.read_line(kPatience);
+    if (!answer) break;
+    const std::string expected =
+        "{\"id\":" + std::to_string(answered) +
+        (leaves_transaction_open(answered) ? ",\"err\":\"transaction left open" : ",\"ok\":[1,");
+    if (answer->rfind(expected, 0) != 0) {
+      ADD_FAILURE() << "writer " << writer << ": " << *answer;
+      break;
+    }
+    ++answered;
+  }
+  if (answered < count) cli.kill_hard();
+  sender.join();
+  return answered;
+}
+
+void create_rows_table(BridgeCliProcess& cli) {
+  expect_answer(cli, load_request(-1), R"({"id":-1,"ok")");
+  expect_answer(
+      cli, execute_request(-2, "CREATE TABLE IF NOT EXISTS rows (writer INTEGER, n INTEGER)", "[]"),
+      R"({"id":-2,"ok")");
+}
+
+TEST(BridgeCliReliability, KillNineLosesNoAcknowledgedRow) {
+  constexpr int kRounds = 20;
+  constexpr int kInserts = 1000;
+  TemporaryFolder home;
+  std::mt19937 random(std::random_device{}());
+  std::vector<int> acknowledged;
+  const auto start = Clock::now();
+  for (int round = 0; round < kRounds; ++round) {
+    BridgeCliProcess cli(home.path());
+    create_rows_table(cli);
+    const int kill_after = std::uniform_int_distribution<int>(0, kInserts - 1)(random);
+    // Answers are in request order: the first kill_after are all acknowledged.
+    acknowledged.push_back(stream_inserts(cli, round, kInserts, kill_after));
+    ASSERT_EQ(acknowledged.back(), kill_after) << "round " << round;
+    const auto status = cli.wait_for_exit(kPatience);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status));
+  }
+  std::cout << kRounds << " kill -9 rounds: " << milliseconds_since(start) << " ms\n";
+
+  PlainDatabase outside(database_in(home.path()));
+  EXPECT_EQ(outside.text_of("PRAGMA integrity_check"), "ok");
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(round);
+    int expected = 0;
+    for (int n = 0; n < acknowledged[round]; ++n) expected += leaves_transaction_open(n) ? 0 : 1;
+    const std::string rows_of_round = "FROM rows WHERE writer = " + std::to_string(round);
+    EXPECT_EQ(outside.text_of("SELECT count(DISTINCT n) " + rows_of_round + " AND n < " +
+                              std::to_string(acknowledged[round]) + " AND n % 100 <> 99"),
+              std::to_string(expected));
+    EXPECT_EQ(outside.text_of("SELECT count(*) " + rows_of_round + " AND n % 100 = 99"), "0");
+  }
+}
+
+TEST(BridgeCliReliability, TwoInstancesOnOneDatabaseFailNoCall) {
+  constexpr int kInserts = 2000;
+  TemporaryFolder home;
+  BridgeCliProcess first(home.path());
+  BridgeCliProcess second(home.path());
+  create_rows_table(first);
+  create_rows_table(second);
+  const auto start = Clock::now();
+  int first_count = 0;
+  std::thread other([&] { first_count = stream_inserts(first, 1, kInserts, kInserts); });
+  const int second_count = stream_inserts(second, 2, kInserts, kInserts);
+  other.join();
+  std::cout << "two instances, " << kInserts << " inserts each: " << milliseconds_since(start)
+            << " ms\n";
+  EXPECT_EQ(first_count, kInserts);  // every answer as expected
+  EXPECT_EQ(second_count, kInserts);
+  first.close_input();
+  second.close_input();
+  expect_clean_exit(first.wait_for_exit(kPatience));
+  expect_clean_exit(second.wait_for_exit(kPatience));
+
+  PlainDatabase outside(database_in(home.path()));
+  // Less the ones that left a transaction open, which held no lock against
+  // the other instance for longer than their call.
+  EXPECT_EQ(outside.text_of("SELECT count(*) FROM rows"),
+            std::to_string(2 * (kInserts - kInserts / 100)));
+}
+
+}  // namespace
+}  // namespace tarnwick::reliability
