@@ -56,9 +56,18 @@ int StatementAuthorizer::decide(int action, const char* first, const char* secon
       return SQLITE_DENY;
     case SQLITE_PRAGMA:
       // first: the pragma's name; second: its argument, null when it is read.
-      if (second == nullptr || !named_in(kSafetyPragmas, first)) return SQLITE_OK;
-      refusal_ = kSafetyPragmaRefusedText;
-      return SQLITE_DENY;
+      if (second == nullptr) return SQLITE_OK;
+      if (named_in(kSafetyPragmas, first)) {
+        refusal_ = kSafetyPragmaRefusedText;
+        return SQLITE_DENY;
+      }
+      // An exclusive lock is held until the connection closes, so every
+      // write of a second instance would fail on "database is locked".
+      if (sqlite3_stricmp(first, "locking_mode") == 0) {
+        refusal_ = kLockingModeRefusedText;
+        return SQLITE_DENY;
+      }
+      return SQLITE_OK;
     default:
       return SQLITE_OK;
   }

@@ -29,6 +29,9 @@ inline constexpr std::string_view kSafetyPragmaRefusedText =
     "setting PRAGMA trusted_schema, writable_schema, temp_store_directory or "
     "data_store_directory is not allowed: connections keep their safety "
     "settings";
+inline constexpr std::string_view kLockingModeRefusedText =
+    "setting PRAGMA locking_mode is not allowed: another instance of the "
+    "program must be able to write to the same database";
 
 // Installed on one connection; lives as long as it. Used by the thread that
 // uses the connection.

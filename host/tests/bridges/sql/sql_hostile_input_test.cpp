@@ -84,6 +84,8 @@ TEST_F(SqlHostileInputTest, StatementsThatReachNativeMemoryOrOtherFilesAreRefuse
       {"PRAGMA trusted_schema = ON", Json::array(), refused(kSafetyPragmaRefusedText)},
       {"PRAGMA main.writable_schema = 1", Json::array(), refused(kSafetyPragmaRefusedText)},
       {"PRAGMA temp_store_directory = '/tmp'", Json::array(), refused(kSafetyPragmaRefusedText)},
+      {"PRAGMA locking_mode = EXCLUSIVE", Json::array(), refused(kLockingModeRefusedText)},
+      {"pragma main.locking_mode=exclusive", Json::array(), refused(kLockingModeRefusedText)},
       // Defensive mode: the schema is written only through DDL.
       {"UPDATE sqlite_schema SET sql = 'x' WHERE name = 't'", Json::array(),
        "error returned from database: (code: 1) table sqlite_master may not be modified"},
@@ -130,6 +132,14 @@ TEST_F(SqlHostileInputTest, AViewCannotCallANativeFunction) {
   EXPECT_EQ(error_of(*bridge_, "select", {{"db", kDb}, {"query", "SELECT p FROM leak"}}),
             "error returned from database: (code: 1) unsafe use of fts3_tokenizer()");
   expect_untouched("[]");
+}
+
+// Only setting them is refused: reading a safety setting answers its value.
+TEST_F(SqlHostileInputTest, TheGuardedPragmasCanStillBeRead) {
+  EXPECT_EQ(select(*bridge_, "PRAGMA locking_mode"),
+            shell::Json::parse(R"([{"locking_mode":"normal"}])"));
+  EXPECT_EQ(select(*bridge_, "PRAGMA trusted_schema"),
+            shell::Json::parse(R"([{"trusted_schema":0}])"));
 }
 
 TEST_F(SqlHostileInputTest, AVacuumOfTheDatabaseItselfStillRuns) {
