@@ -77,3 +77,42 @@ export function groupByCategory<T extends LibraryRow>(projects: readonly T[]): C
     .map(([category, members]) => ({ category, projects: members }))
     .sort((a, b) => a.category.localeCompare(b.category));
 }
+
+export interface ShownGroup<T = Project> extends CategoryGroup<T> {
+  collapsed: boolean;
+  // The leading cards of the group that are drawn now; all of them once the
+  // library has settled.
+  shown: T[];
+}
+
+// The groups as drawn while a large library fills in: the first `budget`
+// cards of the open groups, in group order. A group comes only once every
+// group before it is complete, so the drawn page is always the top of the
+// finished one and nothing that shows moves when the rest arrives.
+export function shownPrefix<T>(
+  groups: readonly CategoryGroup<T>[],
+  isCollapsed: (category: string) => boolean,
+  budget: number,
+): ShownGroup<T>[] {
+  const shown: ShownGroup<T>[] = [];
+  let left = budget;
+  for (const group of groups) {
+    if (isCollapsed(group.category)) {
+      shown.push({ ...group, collapsed: true, shown: [] });
+      continue;
+    }
+    if (left <= 0) break;
+    const count = Math.min(left, group.projects.length);
+    const complete = count === group.projects.length;
+    shown.push({ ...group, collapsed: false, shown: complete ? group.projects : group.projects.slice(0, count) });
+    if (!complete) break;
+    left -= count;
+  }
+  return shown;
+}
+
+export function openCardCount(groups: readonly CategoryGroup<unknown>[], isCollapsed: (category: string) => boolean): number {
+  let count = 0;
+  for (const group of groups) if (!isCollapsed(group.category)) count += group.projects.length;
+  return count;
+}
