@@ -78,37 +78,23 @@ export function groupByCategory<T extends LibraryRow>(projects: readonly T[]): C
     .sort((a, b) => a.category.localeCompare(b.category));
 }
 
-export interface ShownGroup<T = Project> extends CategoryGroup<T> {
-  collapsed: boolean;
-  // The leading cards of the group that are drawn now; all of them once the
-  // library has settled.
-  shown: T[];
-}
-
-// The groups as drawn while a large library fills in: the first `budget`
-// cards of the open groups, in group order. A group comes only once every
-// group before it is complete, so the drawn page is always the top of the
-// finished one and nothing that shows moves when the rest arrives.
-export function shownPrefix<T>(
-  groups: readonly CategoryGroup<T>[],
+// How many leading cards of each group are drawn while a large library fills
+// in: the first `budget` cards of the open groups, in group order; a
+// collapsed group draws none and spends nothing. Every group keeps its
+// heading meanwhile, so cards added later land in grids that are already
+// there.
+export function shownCounts(
+  groups: readonly CategoryGroup<unknown>[],
   isCollapsed: (category: string) => boolean,
   budget: number,
-): ShownGroup<T>[] {
-  const shown: ShownGroup<T>[] = [];
+): number[] {
   let left = budget;
-  for (const group of groups) {
-    if (isCollapsed(group.category)) {
-      shown.push({ ...group, collapsed: true, shown: [] });
-      continue;
-    }
-    if (left <= 0) break;
-    const count = Math.min(left, group.projects.length);
-    const complete = count === group.projects.length;
-    shown.push({ ...group, collapsed: false, shown: complete ? group.projects : group.projects.slice(0, count) });
-    if (!complete) break;
+  return groups.map((group) => {
+    if (isCollapsed(group.category)) return 0;
+    const count = Math.max(0, Math.min(left, group.projects.length));
     left -= count;
-  }
-  return shown;
+    return count;
+  });
 }
 
 export function openCardCount(groups: readonly CategoryGroup<unknown>[], isCollapsed: (category: string) => boolean): number {

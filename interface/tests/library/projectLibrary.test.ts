@@ -4,7 +4,7 @@ import {
   groupByCategory,
   initials,
   openCardCount,
-  shownPrefix,
+  shownCounts,
   statusClass,
 } from "../../src/views/projectLibrary";
 
@@ -72,32 +72,22 @@ describe("filterProjects", () => {
   });
 });
 
-describe("shownPrefix", () => {
+describe("shownCounts", () => {
   const groups = [
     { category: "A", projects: ["a1", "a2", "a3"] },
     { category: "B", projects: ["b1", "b2"] },
     { category: "C", projects: ["c1"] },
   ];
-  const drawn = (collapsed: string[], budget: number) =>
-    shownPrefix(groups, (name) => collapsed.includes(name), budget).map(
-      (group) => `${group.category}${group.collapsed ? "-" : ""}:${group.shown.join(",")}`,
-    );
 
   it.each([
-    ["cuts inside a group and draws nothing after it", [], 2, ["A:a1,a2"]],
-    ["ends at a group's last card", [], 3, ["A:a1,a2,a3"]],
-    ["runs into the next group", [], 4, ["A:a1,a2,a3", "B:b1"]],
-    ["draws everything once the budget is spent on it", [], Number.POSITIVE_INFINITY, ["A:a1,a2,a3", "B:b1,b2", "C:c1"]],
-    ["spends nothing on a collapsed group", ["A"], 2, ["A-:", "B:b1,b2"]],
-    ["keeps a collapsed group after the last complete one", ["C"], 5, ["A:a1,a2,a3", "B:b1,b2", "C-:"]],
-    ["draws no group of an empty budget but the collapsed ones before it", ["A"], 0, ["A-:"]],
+    ["cuts inside a group and draws nothing after it", [], 2, [2, 0, 0]],
+    ["ends at a group's last card", [], 3, [3, 0, 0]],
+    ["runs into the next group", [], 4, [3, 1, 0]],
+    ["draws everything of an endless budget", [], Number.POSITIVE_INFINITY, [3, 2, 1]],
+    ["spends nothing on a collapsed group", ["A"], 2, [0, 2, 0]],
+    ["draws nothing of an empty budget", [], 0, [0, 0, 0]],
   ])("%s", (_case, collapsed, budget, expected) => {
-    expect(drawn(collapsed, budget)).toEqual(expected);
-  });
-
-  it("hands a complete group its own list, so a settled library copies nothing", () => {
-    const [first] = shownPrefix(groups, () => false, 10);
-    expect(first?.shown).toBe(groups[0]?.projects);
+    expect(shownCounts(groups, (name) => collapsed.includes(name), budget)).toEqual(expected);
   });
 
   it("counts the cards of the open groups", () => {

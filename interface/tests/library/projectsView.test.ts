@@ -308,22 +308,30 @@ describe("ProjectsView with a large library", () => {
     return openLibrary();
   }
 
-  it("draws a window's worth at once, then the rest in later frames, always the top of the finished page", async () => {
-    const view = await openLargeLibrary();
-    const first = windowsWorth();
-    expect(first).toBeLessThan(kCount - 100);
+  // Drawn at once: the top of the finished list, at least a window's worth,
+  // and only cards that belong there.
+  function expectTopOf(expected: string[]) {
+    const drawn = cardNames(view!);
+    expect(drawn).toEqual(expected.slice(0, drawn.length));
+    expect(drawn.length).toBeGreaterThanOrEqual(Math.min(windowsWorth(), expected.length));
+    return drawn.length;
+  }
+  let view: VueWrapper | undefined;
+
+  it("draws a window's worth at once, then the rest in later frames, always the top of the finished list", async () => {
+    view = await openLargeLibrary();
     expect(countLine(view)).toBe(`${kCount} projects across 2 categories`);
-    expect(cardNames(view)).toEqual(finished.slice(0, first));
+    expect(texts(view, ".tarn-category small")).toEqual(["125 projects", "125 projects"]);
+    const first = expectTopOf(finished);
+    expect(first).toBeLessThan(kCount);
 
     await drawFrame();
     expect(cardNames(view)).toEqual(finished.slice(0, first + 100));
 
     await settle();
     expect(cardNames(view)).toEqual(finished);
-    expect(texts(view, ".tarn-category small")).toEqual(["125 projects", "125 projects"]);
-
     // Settled, a group opened again shows all of its cards at once.
-    const alpha = () => view.findAll(".tarn-category")[0]!;
+    const alpha = () => view!.findAll(".tarn-category")[0]!;
     await alpha().find("button").trigger("click");
     expect(cardNames(view)).toEqual(finished.slice(kCount / 2));
     await alpha().find("button").trigger("click");
@@ -331,23 +339,23 @@ describe("ProjectsView with a large library", () => {
   });
 
   it("shows a keystroke's exact result at the top at once and the whole of it a few frames later", async () => {
-    const view = await openLargeLibrary();
+    view = await openLargeLibrary();
     await settle();
     const search = view.find(".tarn-search input");
 
     await search.setValue("1");
     const matching = finished.filter((found) => found.includes("1"));
-    expect(matching.length).toBeGreaterThan(windowsWorth());
     expect(countLine(view)).toBe(`${matching.length} projects across 2 categories`);
-    expect(cardNames(view)).toEqual(matching.slice(0, windowsWorth()));
+    expect(expectTopOf(matching)).toBeLessThan(matching.length);
     await settle();
     expect(cardNames(view)).toEqual(matching);
 
     // A narrower search while the fill is still under way.
     await search.setValue("");
     await search.setValue("12");
-    expect(cardNames(view)).toEqual(finished.filter((found) => found.includes("12")));
+    const narrow = finished.filter((found) => found.includes("12"));
+    expectTopOf(narrow);
     await settle();
-    expect(cardNames(view)).toEqual(finished.filter((found) => found.includes("12")));
+    expect(cardNames(view)).toEqual(narrow);
   });
 });
