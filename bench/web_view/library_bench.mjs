@@ -199,6 +199,7 @@ async function main() {
         render_first_screen_ms: [],
         render_ms: [],
         render_cards_in_dom_ms: [],
+        // Only the keystrokes that changed which cards show.
         keystroke_in_view_ms: [],
         keystroke_ms: [],
         keystroke_settled_ms: [],
@@ -233,7 +234,7 @@ async function main() {
           size.render_cards_in_dom_ms.push(render.cardsInDomMs);
         }
         for (const stroke of seen.strokes) {
-          size.keystroke_in_view_ms.push(stroke.inViewMs);
+          if (stroke.changed) size.keystroke_in_view_ms.push(stroke.inViewMs);
           size.keystroke_ms.push(stroke.renderedMs);
           size.keystroke_settled_ms.push(stroke.settledMs);
           size.keystroke_update_ms.push(stroke.updateMs);

@@ -199,7 +199,8 @@ function whenSettled(frames = 3) {
 // deletes it again one character at a time, each keystroke an input event
 // as the field sends one; it lands at a random point of the frame interval,
 // as a user's key does. For each keystroke: the rendered frame after it and
-// whether that frame showed the exact result in the window (the top of the
+// whether it changed which cards show, whether that frame showed the exact
+// result in the window (the top of the
 // settled list of cards, filling the window or complete), the frame with
 // which the page settled, the event's own work (Vue's patch included,
 // updateMs) and the style, layout and paint of the first frame
@@ -211,6 +212,7 @@ async function timeKeystrokes(words) {
   input.focus();
   await whenSettled();
   const strokes = [];
+  let before = cardNames();
   const stroke = async (value) => {
     await afterNextFrame();
     await sleepInPage(Math.random() * 16);
@@ -229,9 +231,13 @@ async function timeKeystrokes(words) {
     const top = firstNames.every((name, at) => name === finalNames[at]);
     const exactInView = top && (firstFilled || firstNames.length === finalNames.length);
     const settledMs = Math.max(settledAt, frame.renderedAt) - start;
+    const changed = finalNames.length !== before.length || finalNames.some((name, at) => name !== before[at]);
+    before = finalNames;
     strokes.push({
       value,
       cards: finalNames.length,
+      // Whether it changed which cards show.
+      changed,
       firstFrameCards: firstNames.length,
       exactInView,
       // The frame that showed the exact result in the window: the first one
