@@ -211,6 +211,7 @@ if (libraryFile !== undefined) {
       ratioReference(`${name}: mount to every card painted, vs its static floor`, size.mount_ms, size.static_floor_ms);
       ratioReference(`${name}: keystroke to its exact result in the window, vs the field on the static floor`, size.keystroke_in_view_ms, size.static_field_edit_ms);
     }
+    timeReferenceWithSpread(`${name}: static floor, a full repaint of its window (1 px scroll)`, size.static_full_repaint_ms, "reference, the least a change of the cards in view costs");
     timeReferenceWithSpread(`${name}: mount, every card in the DOM`, size.mount_cards_in_dom_ms, "reference, loads and Vue");
     timeReferenceWithSpread(`${name}: the cards drawn from held data, first window full`, size.render_first_screen_ms, "reference, no loads");
     timeReferenceWithSpread(`${name}: the cards drawn from held data, every card painted`, size.render_ms, "reference, no loads");

@@ -15,7 +15,9 @@
 //                the frame that shows its exact result in the window, and the
 //                frame with which the page settles
 //   field floor  the same edit of the library's search field on the static
-//                floor, where nothing answers it
+//                floor, where nothing answers it; and a full repaint of the
+//                floor's window (a 1 px scroll), what any change of the cards
+//                in view costs at least
 //   bare field   the same edit of a focused text field on the floor program's
 //                page, which holds nothing else
 //
@@ -49,7 +51,7 @@ const kFieldFloorEdits = 20;
 // Rounds of mount and static floor at each size; the largest is there to
 // show how the cost grows, so it gets fewer rounds and fewer words.
 const kRoundsAt = (count) => (count > 1_000 ? 2 : 5);
-const kWordsAt = (count) => (count > 1_000 ? kSearchWords.slice(0, 1) : kSearchWords);
+const kWordsAt = (count) => (count > 1_000 ? kSearchWords.slice(-1) : kSearchWords);
 // Runs body (an async function's text taking `args`) in the page with the
 // timing helpers in scope; answers its value or throws its error.
 async function inPage(driver, body, args) {
@@ -100,6 +102,7 @@ async function visitStaticFloor(driver, cards, edits) {
   const floor = await pageAnswer(driver, "the static floor to render", "return window.__staticFloor;", 120_000);
   if (floor.cards !== cards) throw new Error(`the static floor holds ${floor.cards} cards, not ${cards}`);
   const editMs = edits > 0 ? await inPage(driver, "return timeFieldEdits(args.field, args.edits);", { field: kLibrarySearch, edits }) : [];
+  const repaintMs = edits > 0 ? await inPage(driver, "return timeFullRepaints(args);", edits) : [];
   await driver.navigate().back();
   await pageAnswer(
     driver,
@@ -107,17 +110,18 @@ async function visitStaticFloor(driver, cards, edits) {
     `return document.querySelectorAll(".tarn-card").length === ${cards} && !window.__staticFloor ? true : undefined;`,
     120_000,
   );
-  return { navigationMs: floor.renderedMs, editMs };
+  return { navigationMs: floor.renderedMs, editMs, repaintMs };
 }
 
 async function measureSize(driver, cards) {
-  const seen = { mounts: [], renders: [], floors: [], fieldFloorMs: [], strokes: [] };
+  const seen = { mounts: [], renders: [], floors: [], fieldFloorMs: [], repaintMs: [], strokes: [] };
   await inPage(driver, "return timeMount(args.cards, args.from);", { cards, from: kOtherRoute });
   for (let round = 0; round < kRoundsAt(cards); round++) {
     seen.mounts.push(await inPage(driver, "return timeMount(args.cards, args.from);", { cards, from: kOtherRoute }));
     const floor = await visitStaticFloor(driver, cards, round === 0 ? kFieldFloorEdits : 0);
     seen.floors.push(floor.navigationMs);
     seen.fieldFloorMs.push(...floor.editMs);
+    seen.repaintMs.push(...floor.repaintMs);
     seen.renders.push(await inPage(driver, "return timeFilterRender(args);", cards));
   }
   seen.strokes = await inPage(driver, "return timeKeystrokes(args);", kWordsAt(cards));
@@ -207,6 +211,7 @@ async function main() {
         keystroke_frame_work_ms: [],
         keystrokes: [],
         static_field_edit_ms: [],
+        static_full_repaint_ms: [],
         projects_select_ms: [],
       },
     ]),
@@ -228,6 +233,7 @@ async function main() {
         }
         size.static_floor_ms.push(...seen.floors);
         size.static_field_edit_ms.push(...seen.fieldFloorMs);
+        size.static_full_repaint_ms.push(...seen.repaintMs);
         for (const render of seen.renders) {
           size.render_first_screen_ms.push(render.firstScreenMs);
           size.render_ms.push(render.renderedMs);

@@ -361,3 +361,19 @@ async function timeFieldEdits(selector, rounds) {
   }
   return times;
 }
+
+// A full repaint of the window on the static floor: the page scrolled by one
+// pixel and back, each step timed to its rendered frame, as the web view
+// paints every visible card again for it.
+async function timeFullRepaints(rounds) {
+  const times = [];
+  for (let round = 0; round < rounds; round++) {
+    await afterNextFrame();
+    await sleepInPage(Math.random() * 16);
+    const start = performance.now();
+    window.scrollBy(0, round % 2 ? -1 : 1);
+    const frame = await afterNextFrame();
+    times.push(frame.renderedAt - start);
+  }
+  return times;
+}
