@@ -155,21 +155,78 @@ if (webViewFile && existsSync(webViewFile)) {
   missing++;
 }
 
-// Only a run that measured the library names its results.
+// A time against a baseline beside it, with the spread of both.
+function spread(values) {
+  const sorted = values.filter((v) => typeof v === "number" && Number.isFinite(v)).sort((a, b) => a - b);
+  if (sorted.length === 0) return "";
+  return `${ms(sorted[0])}–${ms(sorted[sorted.length - 1])}`;
+}
+
+function timeTargetWithSpread(name, values, limitMs) {
+  const measured = median(values);
+  timeTarget(name, measured, limitMs);
+  if (measured !== undefined) rows[rows.length - 1][5] += `  (${spread(values)}, ${values.length} runs)`;
+}
+
+function ratioTargetWithSpread(name, values, baselineValues, limit) {
+  ratioTarget(name, median(values), median(baselineValues), limit);
+  if (median(values) !== undefined && median(baselineValues) !== undefined) {
+    rows[rows.length - 1][5] += `  (${spread(values)} vs ${spread(baselineValues)})`;
+  }
+}
+
+function ratioReference(name, values, baselineValues) {
+  const measured = median(values);
+  const baseline = median(baselineValues);
+  if (measured === undefined || baseline === undefined) return;
+  rows.push([`  (${name})`, ms(measured), ms(baseline), `${(measured / baseline).toFixed(2)}x`, "", `${spread(values)} vs ${spread(baselineValues)}`]);
+}
+
+function timeReferenceWithSpread(name, values, note) {
+  const measured = median(values ?? []);
+  if (measured === undefined) return;
+  rows.push([`  (${name})`, ms(measured), "", "", "", `${note}, ${spread(values)}`]);
+}
+
+// Only a run that measured the library names its results. Targets hold at
+// 1,000 projects; the other sizes show how the cost grows.
 if (libraryFile !== undefined) {
   const library = existsSync(libraryFile) ? JSON.parse(readFileSync(libraryFile, "utf8")) : undefined;
-  const count = (library?.projects ?? 1000).toLocaleString("en");
-  timeTarget(`library with ${count} projects: mount to the painted frame`, median(library?.mount_ms ?? []), 150);
-  timeTarget(`library with ${count} projects: search keystroke to the painted frame`, median(library?.keystroke_ms ?? []), 16);
-  if (library !== undefined) {
-    timeReference("mount: the screen shown, before its loads", median(library.mount_screen_shown_ms), "reference");
-    timeReference("mount: every card in the DOM", median(library.mount_cards_in_dom_ms), "reference, loads and Vue");
-    timeReference("the same cards drawn from held data, no loads", median(library.render_ms), "reference, render alone");
-    timeReference("render from held data: every card in the DOM", median(library.render_cards_in_dom_ms), "reference, Vue alone");
-    timeReference(`select of all ${count} projects through the bridge`, median(library.projects_select_ms), "reference");
-    timeReference("keystroke: its event and Vue's patch", median(library.keystroke_update_ms), "reference");
-    timeReference("keystroke: style, layout and paint of its frame", median(library.keystroke_frame_work_ms), "reference");
-    timeReference("the same edit of a focused field on the floor's bare page", median(library.bare_field_edit_ms ?? []), "reference, the web view's own share");
+  const sizes = library?.sizes ?? {};
+  const target = sizes[1000];
+  const at = (count) => `library with ${Number(count).toLocaleString("en")} projects`;
+  timeTargetWithSpread(`${at(1000)}: mount to the first frame with a window full of cards`, target?.mount_first_screen_ms ?? [], 150);
+  ratioTargetWithSpread(`${at(1000)}: mount to every card painted, vs its static floor`, target?.mount_ms ?? [], target?.static_floor_ms ?? [], 1.0);
+  ratioTargetWithSpread(
+    `${at(1000)}: a keystroke that changes the cards, to its exact result in the window, vs the field's edit on the static floor`,
+    target?.keystroke_in_view_ms ?? [],
+    target?.static_field_edit_ms ?? [],
+    1.0,
+  );
+  for (const [count, size] of Object.entries(sizes)) {
+    const name = at(count);
+    timeReferenceWithSpread(`${name}: mount, the screen shown before its loads`, size.mount_screen_shown_ms, "reference");
+    if (count !== "1000") {
+      timeReferenceWithSpread(`${name}: mount to the first frame with a window full of cards`, size.mount_first_screen_ms, "reference");
+      ratioReference(`${name}: mount to every card painted, vs its static floor`, size.mount_ms, size.static_floor_ms);
+      ratioReference(`${name}: keystroke to its exact result in the window, vs the field on the static floor`, size.keystroke_in_view_ms, size.static_field_edit_ms);
+    }
+    timeReferenceWithSpread(`${name}: static floor, a full repaint of its window (1 px scroll)`, size.static_full_repaint_ms, "reference, the least a change of the cards in view costs");
+    timeReferenceWithSpread(`${name}: mount, every card in the DOM`, size.mount_cards_in_dom_ms, "reference, loads and Vue");
+    timeReferenceWithSpread(`${name}: the cards drawn from held data, first window full`, size.render_first_screen_ms, "reference, no loads");
+    timeReferenceWithSpread(`${name}: the cards drawn from held data, every card painted`, size.render_ms, "reference, no loads");
+    timeReferenceWithSpread(`${name}: any keystroke, to its first rendered frame`, size.keystroke_ms, "reference");
+    timeReferenceWithSpread(`${name}: keystroke, the page settled with every card of its result`, size.keystroke_settled_ms, "reference");
+    timeReferenceWithSpread(`${name}: keystroke, its event and Vue's patch`, size.keystroke_update_ms, "reference");
+    timeReferenceWithSpread(`${name}: keystroke, style, layout and paint of its first frame`, size.keystroke_frame_work_ms, "reference");
+    const inexact = (size.keystrokes ?? []).filter((stroke) => !stroke.exactInView).length;
+    if (inexact > 0) rows.push([`  (${name}: keystrokes whose first frame was not their exact result)`, String(inexact), "", "", "", "timed to the settled frame"]);
+    timeReferenceWithSpread(`${name}: select of all projects through the bridge`, size.projects_select_ms, "reference");
+  }
+  timeReferenceWithSpread("the same edit of a focused field on the floor's bare page", library?.bare_field_edit_ms, "reference, the web view's own share");
+  if (target === undefined) {
+    rows.push(["library", "not measured", "", "", "", "missing"]);
+    missing++;
   }
 }
 

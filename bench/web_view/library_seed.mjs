@@ -1,9 +1,10 @@
-// A library of 1,000 projects for the library-screen benchmark, written
-// through the page's own bridge before the screen is timed. Every project
+// A library of projects for the library-screen benchmark, written through
+// the page's own bridge before the screen is timed: 100, then 1,000, then
+// 10,000, each size the one before with more projects added. Every project
 // has a status the screen's default filter ("Active") shows, so the default
 // view draws all of them; names, categories and progress vary so that the
 // search field has something to narrow.
-export const kProjectCount = 1_000;
+export const kProjectCounts = [100, 1_000, 10_000];
 
 // The program's eight default categories and four more of the user's own.
 export const kCategories = [
@@ -47,17 +48,20 @@ function projectRow(index) {
   ];
 }
 
-// The statements that write the library: the extra categories, then the
-// projects in a few multi-row inserts.
-export function seedStatements() {
-  const statements = kCategories.map((name) => ({
-    query: "INSERT OR IGNORE INTO categories (name) VALUES (?)",
-    values: [name],
-  }));
+// The statements that write projects `from` up to `to` (not included) in a
+// few multi-row inserts; the first batch also adds the extra categories.
+export function seedStatements(from, to) {
+  const statements =
+    from > 0
+      ? []
+      : kCategories.map((name) => ({
+          query: "INSERT OR IGNORE INTO categories (name) VALUES (?)",
+          values: [name],
+        }));
   const placeholders = `(${kColumns.split(",").map(() => "?").join(",")})`;
-  for (let first = 0; first < kProjectCount; first += kRowsPerStatement) {
+  for (let first = from; first < to; first += kRowsPerStatement) {
     const rows = [];
-    for (let index = first; index < Math.min(first + kRowsPerStatement, kProjectCount); index++) rows.push(projectRow(index));
+    for (let index = first; index < Math.min(first + kRowsPerStatement, to); index++) rows.push(projectRow(index));
     statements.push({
       query: `INSERT INTO projects (${kColumns}) VALUES ${rows.map(() => placeholders).join(",")}`,
       values: rows.flat(),

@@ -1,6 +1,7 @@
 // The look of every screen in the real web view at the window's default
 // width and at the two narrow ones where the layouts fold: computed styles,
-// not pixels, plus a screenshot of each screen for a person to look at.
+// a few pixels where the web view's own drawing could differ from them, and a
+// screenshot of each screen for a person to look at.
 import { mkdir, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
@@ -21,6 +22,7 @@ import {
   textOf,
   waitForSchema,
 } from "../flows/flowSupport";
+import { readPng, type Picture } from "./pngPixels";
 
 const kArtifacts = process.env.TARNWICK_E2E_ARTIFACTS ?? path.join(os.tmpdir(), "tarnwick-e2e-artifacts");
 
@@ -80,6 +82,48 @@ const kLayouts: Layout[] = [
 
 async function screenshot(driver: WebDriver, width: number, screen: string): Promise<void> {
   await writeFile(path.join(kArtifacts, `${width}-${screen}.png`), await takeScreenshot(driver), "base64");
+}
+
+async function picture(driver: WebDriver): Promise<Picture> {
+  return readPng(Buffer.from(await takeScreenshot(driver), "base64"));
+}
+
+const kFieldFill: [number, number, number] = [0x11, 0x18, 0x24];
+const kAccent: [number, number, number] = [0x25, 0x63, 0xeb];
+
+// Within a step or two of a colour: the web view may dither a flat fill.
+function expectColour(seen: [number, number, number], expected: [number, number, number], what: string): void {
+  const off = Math.max(...seen.map((value, at) => Math.abs(value - expected[at]!)));
+  expect(off, `${what}: rgb(${seen.join(", ")}), not rgb(${expected.join(", ")})`).toBeLessThanOrEqual(2);
+}
+
+// A choice field is drawn as the other fields are, not by the web view's own
+// control: the field colour inside, and once focused the accent border with
+// the focus ring round it. Focus shows only while the window has it, which
+// the first window size of the run does.
+async function expectChoiceDrawnAsField(driver: WebDriver, choice: WebElement, focus: boolean): Promise<void> {
+  // Window coordinates, as the screenshot's; WebDriver's own rectangle is the page's.
+  const box = (await driver.executeScript(
+    `arguments[0].scrollIntoView({ block: "center" });
+     const { x, y, height } = arguments[0].getBoundingClientRect();
+     return { x, y, height };`,
+    choice,
+  )) as { x: number; y: number; height: number };
+  const left = Math.round(box.x);
+  const middle = Math.round(box.y + box.height / 2);
+  const atRest = await picture(driver);
+  expectColour(atRest.at(left + 5, middle), kFieldFill, "the choice field's fill");
+  if (!focus) return;
+
+  expect(await driver.executeScript("return document.hasFocus();")).toBe(true);
+  await driver.executeScript("arguments[0].focus();", choice);
+  // Past the field's 0.15 s transition of border and shadow.
+  await driver.sleep(400);
+  const focused = await picture(driver);
+  await driver.executeScript("arguments[0].blur();", choice);
+  expectColour(focused.at(left, middle), kAccent, "the focused choice field's border");
+  expect(focused.at(left - 2, middle), "the focus ring outside the border").not.toEqual(atRest.at(left - 2, middle));
+  expectColour(focused.at(left + 5, middle), kFieldFill, "the focused choice field's fill");
 }
 
 // Pointer in the top-left corner, over nothing that changes on hover, so every
@@ -192,6 +236,7 @@ describe("the look of every screen", () => {
     // Native parts of the fields (a choice's open list) follow the dark look.
     const choice = await driver.findElement(By.css(".panel .form-grid select"));
     expect((await computedStyle(driver, choice, ["color-scheme"]))["color-scheme"]).toBe("dark");
+    await expectChoiceDrawnAsField(driver, choice, layout === kLayouts[0]);
     await expectTabs(driver, "Details");
     const remove = await button(driver, "Delete", ".page-actions");
     expect(await computedStyle(driver, remove, Object.keys(kDeleteAtRest))).toEqual(kDeleteAtRest);

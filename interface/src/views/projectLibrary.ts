@@ -77,3 +77,28 @@ export function groupByCategory<T extends LibraryRow>(projects: readonly T[]): C
     .map(([category, members]) => ({ category, projects: members }))
     .sort((a, b) => a.category.localeCompare(b.category));
 }
+
+// How many leading cards of each group are drawn while a large library fills
+// in: the first `budget` cards of the open groups, in group order; a
+// collapsed group draws none and spends nothing. Every group keeps its
+// heading meanwhile, so cards added later land in grids that are already
+// there.
+export function shownCounts(
+  groups: readonly CategoryGroup<unknown>[],
+  isCollapsed: (category: string) => boolean,
+  budget: number,
+): number[] {
+  let left = budget;
+  return groups.map((group) => {
+    if (isCollapsed(group.category)) return 0;
+    const count = Math.max(0, Math.min(left, group.projects.length));
+    left -= count;
+    return count;
+  });
+}
+
+export function openCardCount(groups: readonly CategoryGroup<unknown>[], isCollapsed: (category: string) => boolean): number {
+  let count = 0;
+  for (const group of groups) if (!isCollapsed(group.category)) count += group.projects.length;
+  return count;
+}

@@ -1,5 +1,12 @@
 import { describe, expect, it } from "vitest";
-import { filterProjects, groupByCategory, initials, statusClass } from "../../src/views/projectLibrary";
+import {
+  filterProjects,
+  groupByCategory,
+  initials,
+  openCardCount,
+  shownCounts,
+  statusClass,
+} from "../../src/views/projectLibrary";
 
 describe("initials", () => {
   it.each([
@@ -62,5 +69,28 @@ describe("filterProjects", () => {
     ["brand", "Active", []],
   ] as const)("search %j with filter %s keeps %j", (search, filter, expected) => {
     expect(filterProjects(rows, search, filter).map((project) => project.name)).toEqual(expected);
+  });
+});
+
+describe("shownCounts", () => {
+  const groups = [
+    { category: "A", projects: ["a1", "a2", "a3"] },
+    { category: "B", projects: ["b1", "b2"] },
+    { category: "C", projects: ["c1"] },
+  ];
+
+  it.each([
+    ["cuts inside a group and draws nothing after it", [], 2, [2, 0, 0]],
+    ["ends at a group's last card", [], 3, [3, 0, 0]],
+    ["runs into the next group", [], 4, [3, 1, 0]],
+    ["draws everything of an endless budget", [], Number.POSITIVE_INFINITY, [3, 2, 1]],
+    ["spends nothing on a collapsed group", ["A"], 2, [0, 2, 0]],
+    ["draws nothing of an empty budget", [], 0, [0, 0, 0]],
+  ])("%s", (_case, collapsed, budget, expected) => {
+    expect(shownCounts(groups, (name) => collapsed.includes(name), budget)).toEqual(expected);
+  });
+
+  it("counts the cards of the open groups", () => {
+    expect(openCardCount(groups, (name) => name === "B")).toBe(4);
   });
 });

@@ -1,5 +1,7 @@
 import { mount, type VueWrapper } from "@vue/test-utils";
-import { afterEach, describe, expect, it } from "vitest";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { nextTick } from "vue";
+import { ensureSchema } from "../../src/data";
 import type { Project } from "../../src/data";
 import ProjectsView from "../../src/views/ProjectsView.vue";
 import { hostAssetUrl } from "../support/assetUrl";
@@ -254,5 +256,106 @@ describe("ProjectsView New Project dialog", () => {
     await panel.find("button.button:not(.button--ghost)").trigger("click");
     await bridge().idle();
     expect((await storedProjects()).map((project) => project.progress)).toEqual([stored]);
+  });
+});
+
+describe("ProjectsView with a large library", () => {
+  // Frames come only when the test draws one, so each step of the fill is seen.
+  let frames = new Map<number, FrameRequestCallback>();
+  let lastFrame = 0;
+  beforeEach(() => {
+    frames = new Map();
+    vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => {
+      frames.set(++lastFrame, callback);
+      return lastFrame;
+    });
+    vi.stubGlobal("cancelAnimationFrame", (id: number) => frames.delete(id));
+  });
+  afterEach(() => {
+    vi.unstubAllGlobals();
+  });
+
+  async function drawFrame() {
+    const due = [...frames.values()];
+    frames.clear();
+    for (const callback of due) callback(performance.now());
+    await nextTick();
+  }
+
+  async function settle() {
+    for (let frame = 0; frame < 100 && frames.size > 0; frame++) await drawFrame();
+    expect(frames.size).toBe(0);
+  }
+
+  const kCount = 250;
+  const name = (at: number) => `Project ${String(at).padStart(3, "0")}`;
+  // Newest first, as the screen lists them; even ones in Alpha, odd ones in Beta.
+  const byName = Array.from({ length: kCount }, (_, at) => name(at));
+  const finished = [...byName.filter((_, at) => at % 2 === 0), ...byName.filter((_, at) => at % 2 === 1)];
+  const windowsWorth = () => Math.ceil(window.innerWidth / 360) * Math.ceil(window.innerHeight / 172);
+
+  async function openLargeLibrary() {
+    await ensureSchema();
+    const rows = byName.map((_, at) => [
+      name(at),
+      at % 2 === 0 ? "Alpha" : "Beta",
+      `2024-01-01 00:${String(Math.floor((kCount - at) / 60)).padStart(2, "0")}:${String((kCount - at) % 60).padStart(2, "0")}`,
+    ]);
+    await bridge().execute(
+      `INSERT INTO projects (name, category, updated_at) VALUES ${rows.map(() => "(?,?,?)").join(",")}`,
+      rows.flat(),
+    );
+    return openLibrary();
+  }
+
+  // Drawn at once: the top of the finished list, at least a window's worth,
+  // and only cards that belong there.
+  function expectTopOf(expected: string[]) {
+    const drawn = cardNames(view!);
+    expect(drawn).toEqual(expected.slice(0, drawn.length));
+    expect(drawn.length).toBeGreaterThanOrEqual(Math.min(windowsWorth(), expected.length));
+    return drawn.length;
+  }
+  let view: VueWrapper | undefined;
+
+  it("draws a window's worth at once, then the rest in later frames, always the top of the finished list", async () => {
+    view = await openLargeLibrary();
+    expect(countLine(view)).toBe(`${kCount} projects across 2 categories`);
+    expect(texts(view, ".tarn-category small")).toEqual(["125 projects", "125 projects"]);
+    const first = expectTopOf(finished);
+    expect(first).toBeLessThan(kCount);
+
+    await drawFrame();
+    expect(cardNames(view)).toEqual(finished.slice(0, first + 100));
+
+    await settle();
+    expect(cardNames(view)).toEqual(finished);
+    // Settled, a group opened again shows all of its cards at once.
+    const alpha = () => view!.findAll(".tarn-category")[0]!;
+    await alpha().find("button").trigger("click");
+    expect(cardNames(view)).toEqual(finished.slice(kCount / 2));
+    await alpha().find("button").trigger("click");
+    expect(cardNames(view)).toEqual(finished);
+  });
+
+  it("shows a keystroke's exact result at the top at once and the whole of it a few frames later", async () => {
+    view = await openLargeLibrary();
+    await settle();
+    const search = view.find(".tarn-search input");
+
+    await search.setValue("1");
+    const matching = finished.filter((found) => found.includes("1"));
+    expect(countLine(view)).toBe(`${matching.length} projects across 2 categories`);
+    expect(expectTopOf(matching)).toBeLessThan(matching.length);
+    await settle();
+    expect(cardNames(view)).toEqual(matching);
+
+    // A narrower search while the fill is still under way.
+    await search.setValue("");
+    await search.setValue("12");
+    const narrow = finished.filter((found) => found.includes("12"));
+    expectTopOf(narrow);
+    await settle();
+    expect(cardNames(view)).toEqual(narrow);
   });
 });
