@@ -22,6 +22,8 @@ import {
   textOf,
   waitForSchema,
 } from "../flows/flowSupport";
+import { Desktop } from "../../support/desktop";
+import { startXvfb, type VirtualDisplay } from "../../support/programs.mjs";
 import { readPng, type Picture } from "./pngPixels";
 
 const kArtifacts = process.env.TARNWICK_E2E_ARTIFACTS ?? path.join(os.tmpdir(), "tarnwick-e2e-artifacts");
@@ -99,9 +101,13 @@ function expectColour(seen: [number, number, number], expected: [number, number,
 
 // A choice field is drawn as the other fields are, not by the web view's own
 // control: the field colour inside, and once focused the accent border with
-// the focus ring round it. Focus shows only while the window has it, which
-// the first window size of the run does.
-async function expectChoiceDrawnAsField(driver: WebDriver, choice: WebElement, focus: boolean): Promise<void> {
+// the focus ring round it. Focus shows only while the window has the keyboard
+// focus, so the window is given it first (at one width: it is the same rule).
+async function expectChoiceDrawnAsField(
+  driver: WebDriver,
+  choice: WebElement,
+  focusOn: Desktop | undefined,
+): Promise<void> {
   // Window coordinates, as the screenshot's; WebDriver's own rectangle is the page's.
   const box = (await driver.executeScript(
     `arguments[0].scrollIntoView({ block: "center" });
@@ -113,9 +119,10 @@ async function expectChoiceDrawnAsField(driver: WebDriver, choice: WebElement, f
   const middle = Math.round(box.y + box.height / 2);
   const atRest = await picture(driver);
   expectColour(atRest.at(left + 5, middle), kFieldFill, "the choice field's fill");
-  if (!focus) return;
+  if (!focusOn) return;
 
-  expect(await driver.executeScript("return document.hasFocus();")).toBe(true);
+  await focusOn.focusWindow("Tarnwick");
+  await driver.wait(async () => (await driver.executeScript("return document.hasFocus();")) === true, 10_000);
   await driver.executeScript("arguments[0].focus();", choice);
   // Past the field's 0.15 s transition of border and shadow.
   await driver.sleep(400);
@@ -159,12 +166,19 @@ async function expectCutOff(driver: WebDriver, element: WebElement, shortLine: W
 }
 
 describe("the look of every screen", () => {
+  let display: VirtualDisplay;
   let app: App;
+  let desktop: Desktop;
   let projectId: number;
   beforeAll(async () => {
     await mkdir(kArtifacts, { recursive: true });
     console.log(`screenshots of the look check: ${kArtifacts}`);
-    app = await startApp();
+    // A display of its own: a focused field is drawn focused only while the
+    // window has the keyboard focus, which another suite's window on a shared
+    // display could take at any moment.
+    display = await startXvfb();
+    app = await startApp({ display: display.display });
+    desktop = new Desktop(display.display);
     await waitForSchema(app);
     projectId = await seedProject(app, {
       name: "Valve Amplifier",
@@ -203,6 +217,7 @@ describe("the look of every screen", () => {
   });
   afterAll(async () => {
     await app?.close();
+    await display?.stop();
   });
 
   it.each(kLayouts)("lays out every screen at $width px", async (layout) => {
@@ -236,7 +251,7 @@ describe("the look of every screen", () => {
     // Native parts of the fields (a choice's open list) follow the dark look.
     const choice = await driver.findElement(By.css(".panel .form-grid select"));
     expect((await computedStyle(driver, choice, ["color-scheme"]))["color-scheme"]).toBe("dark");
-    await expectChoiceDrawnAsField(driver, choice, layout === kLayouts[0]);
+    await expectChoiceDrawnAsField(driver, choice, layout === kLayouts[0] ? desktop : undefined);
     await expectTabs(driver, "Details");
     const remove = await button(driver, "Delete", ".page-actions");
     expect(await computedStyle(driver, remove, Object.keys(kDeleteAtRest))).toEqual(kDeleteAtRest);
