@@ -6,13 +6,15 @@
 #include <benchmark/benchmark.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "common/bridge_cli_process.h"
 #include "sql/bench_database.h"
-#include "sql/bridge_cli_process.h"
 #include "sql/direct_database.h"
 #include "sql/in_process_sql_client.h"
 #include "sql/project_statements.h"
@@ -36,6 +38,21 @@ constexpr Case kCases[] = {
     {"select_50_projects", false, kSelectProjects, kSeededProjects, kSeededProjects},
     {"select_one", false, kSelectOne, 0, 1},
 };
+
+using testing::BridgeCliProcess;
+
+// Where the program is: $TARNWICK_BRIDGE_CLI when set, else the one built
+// beside this benchmark.
+std::filesystem::path bridge_cli_program() {
+  if (const char* chosen = std::getenv("TARNWICK_BRIDGE_CLI"); chosen != nullptr && *chosen) {
+    return chosen;
+  }
+#ifdef TARNWICK_BRIDGE_CLI_PATH
+  return TARNWICK_BRIDGE_CLI_PATH;
+#else
+  return {};
+#endif
+}
 
 std::string command_of(const Case& c) { return c.inserts ? "execute" : "select"; }
 

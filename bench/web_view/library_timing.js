@@ -262,6 +262,13 @@ async function timeKeystrokes(words) {
 async function timeBareFieldEdits(rounds) {
   const input = document.createElement("input");
   document.body.appendChild(input);
+  const times = await timeEditsOf(input, rounds);
+  input.remove();
+  return times;
+}
+
+// Focuses input, then times each edit to the frame that shows it.
+async function timeEditsOf(input, rounds) {
   input.focus();
   const times = [];
   for (let round = 0; round < rounds; round++) {
@@ -273,7 +280,6 @@ async function timeBareFieldEdits(rounds) {
     const frame = await afterNextFrame();
     times.push(frame.renderedAt - start);
   }
-  input.remove();
   return times;
 }
 
@@ -348,18 +354,7 @@ function openStaticFloor() {
 async function timeFieldEdits(selector, rounds) {
   const input = document.querySelector(selector);
   if (!input) throw new Error(`no field ${selector}`);
-  input.focus();
-  const times = [];
-  for (let round = 0; round < rounds; round++) {
-    await afterNextFrame();
-    await sleepInPage(Math.random() * 16);
-    const start = performance.now();
-    input.value = round % 2 ? "lam" : "lamp";
-    input.dispatchEvent(new Event("input", { bubbles: true }));
-    const frame = await afterNextFrame();
-    times.push(frame.renderedAt - start);
-  }
-  return times;
+  return timeEditsOf(input, rounds);
 }
 
 // A full repaint of the window on the static floor: the page scrolled by one

@@ -3,6 +3,8 @@
 // read asks for, however large the file.
 #include "shell/gtk/asset_answers.h"
 
+#include "common/resident_memory.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -19,19 +21,11 @@ namespace tarnwick::shell::gtk {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::resident_bytes;
 
 constexpr std::uint64_t kHugeSize = std::uint64_t{40} << 30;  // sparse: costs no disk
 constexpr std::string_view kOrigin = "tarnwick://localhost";
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "0123456789abcdef";
-
-std::uint64_t resident_bytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-  }
-  return 0;
-}
 
 void iterate_until(const bool& done) {
   while (!done) g_main_context_iteration(nullptr, TRUE);

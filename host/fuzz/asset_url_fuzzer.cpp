@@ -23,6 +23,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/uri_component.h"
 #include "shell/allowed_paths.h"
 #include "shell/asset_protocol.h"
 
@@ -30,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tarnwick::shell::AllowedPaths;
+using tarnwick::testing::encode_uri_component;
 using tarnwick::shell::AssetResponse;
 
 constexpr std::string_view kOrigin = "tarnwick://localhost";
@@ -41,22 +43,6 @@ constexpr std::string_view kOrigin = "tarnwick://localhost";
 
 void expect(bool holds, const char* what) {
   if (!holds) violated(what);
-}
-
-std::string encode_component(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (unsigned char c : text) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-        std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos) {
-      encoded.push_back(static_cast<char>(c));
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 15];
-    }
-  }
-  return encoded;
 }
 
 fs::path& fixture_root() {
@@ -180,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       encoded_path = path_part;
       break;
     case 1:
-      encoded_path = "/" + encode_component(made.pictures.string()) + std::string(path_part);
+      encoded_path = "/" + encode_uri_component(made.pictures.string()) + std::string(path_part);
       break;
     default:
       encoded_path = made.pictures.string() + "/" + std::string(path_part);

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "bridges/sql/sql_test_support.h"
-#include "reliability/bridge_cli_process.h"
+#include "reliability/bridge_cli_requests.h"
 
 namespace tarnwick::reliability {
 namespace {
@@ -17,6 +17,7 @@ namespace {
 using bridges::sql::test_support::PlainDatabase;
 using bridges::sql::test_support::TemporaryFolder;
 using Clock = std::chrono::steady_clock;
+using testing::BridgeCliProcess;
 
 constexpr auto kPatience = std::chrono::seconds(30);
 constexpr const char* kNeverEnds =
@@ -48,7 +49,7 @@ double milliseconds_since(Clock::time_point start) {
 
 TEST(BridgeCliReliability, EndsPromptlyWhenTheInputClosesWhileAStatementRuns) {
   TemporaryFolder home;
-  BridgeCliProcess cli(home.path());
+  auto cli = start_bridge_cli(home.path());
   expect_answer(cli, load_request(1), R"({"id":1,"ok")");
   expect_answer(cli, execute_request(0, "CREATE TABLE kept (v)", "[]"), R"({"id":0,"ok")");
   ASSERT_TRUE(cli.send(select_request(2, kNeverEnds)));
@@ -68,7 +69,7 @@ TEST(BridgeCliReliability, EndsPromptlyWhenTheInputClosesWhileAStatementRuns) {
 // second statement ended the process with SIGSEGV.
 TEST(BridgeCliReliability, HostileSqlGetsAnErrorAndTheProcessGoesOn) {
   TemporaryFolder home;
-  BridgeCliProcess cli(home.path());
+  auto cli = start_bridge_cli(home.path());
   expect_answer(cli, load_request(1), R"({"id":1,"ok")");
   const std::string refused = R"("err":"error returned from database: (code: 23) )";
   expect_answer(cli, execute_request(2, "SELECT fts3_tokenizer('evil', ?)", R"(["AAAAAAAA"])"),
@@ -135,7 +136,7 @@ TEST(BridgeCliReliability, KillNineLosesNoAcknowledgedRow) {
   std::vector<int> acknowledged;
   const auto start = Clock::now();
   for (int round = 0; round < kRounds; ++round) {
-    BridgeCliProcess cli(home.path());
+    auto cli = start_bridge_cli(home.path());
     create_rows_table(cli);
     const int kill_after = std::uniform_int_distribution<int>(0, kInserts - 1)(random);
     // Answers are in request order: the first kill_after are all acknowledged.
@@ -164,8 +165,8 @@ TEST(BridgeCliReliability, KillNineLosesNoAcknowledgedRow) {
 TEST(BridgeCliReliability, TwoInstancesOnOneDatabaseFailNoCall) {
   constexpr int kInserts = 2000;
   TemporaryFolder home;
-  BridgeCliProcess first(home.path());
-  BridgeCliProcess second(home.path());
+  auto first = start_bridge_cli(home.path());
+  auto second = start_bridge_cli(home.path());
   create_rows_table(first);
   create_rows_table(second);
   const auto start = Clock::now();

@@ -10,34 +10,22 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "common/resident_memory.h"
 #include "common/temporary_folder.h"
+#include "common/uri_component.h"
 
 namespace tarnwick::shell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::encode_uri_component;
+using testing::resident_bytes;
 
 constexpr std::string_view kOrigin = "tarnwick://localhost";
 // A PNG signature and a little more, so that the type comes from the bytes.
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + "0123456789abcdef";
 
 // What the page's convertFileSrc puts behind "asset://localhost/".
-std::string encode_uri_component(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) ||
-        std::string_view("-_.!~*'()").find(static_cast<char>(c)) != std::string_view::npos) {
-      encoded.push_back(static_cast<char>(c));
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 15];
-    }
-  }
-  return encoded;
-}
-
 // What the answer sends: the part of the file it names, else its text.
 std::vector<std::uint8_t> body_of(const AssetResponse& response) {
   if (!response.file) return response.body;
@@ -229,15 +217,6 @@ TEST_F(AssetProtocolTest, ReadsOnlyTheRangeOfAHugeFile) {
   EXPECT_EQ(
       open_ended.header("Content-Range"),
       "bytes 1024-" + std::to_string(1024 + kRangeLimit - 1) + "/" + std::to_string(kSize));
-}
-
-std::uint64_t resident_bytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stoull(line.substr(6)) * 1024;
-  }
-  return 0;
 }
 
 // A 40 GiB file costs no disk when sparse; the answers must not cost its

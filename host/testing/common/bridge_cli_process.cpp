@@ -1,37 +1,41 @@
-#include "sql/bridge_cli_process.h"
+#include "common/bridge_cli_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <stdexcept>
 #include <system_error>
-#include <vector>
+#include <thread>
 
 extern char** environ;
 
-namespace tarnwick::bench {
+namespace tarnwick::testing {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr std::string_view kDataHomeVariable = "XDG_DATA_HOME=";
+constexpr std::size_t kReadChunk = 64 * 1024;
 
 [[noreturn]] void fail_with_errno(const char* what) {
   throw std::system_error(errno, std::system_category(), what);
 }
 
 struct Pipe {
-  UniqueFd read_end;
-  UniqueFd write_end;
+  shell::FileDescriptor read_end;
+  shell::FileDescriptor write_end;
 };
 
 Pipe make_pipe() {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) fail_with_errno("pipe2");
-  return Pipe{UniqueFd(ends[0]), UniqueFd(ends[1])};
+  return Pipe{shell::FileDescriptor(ends[0]), shell::FileDescriptor(ends[1])};
 }
 
 // Ours, with XDG_DATA_HOME pointing at data_home.
@@ -69,20 +73,11 @@ class SpawnActions {
 
 }  // namespace
 
-std::filesystem::path bridge_cli_program() {
-  if (const char* chosen = std::getenv("TARNWICK_BRIDGE_CLI"); chosen != nullptr && *chosen) {
-    return chosen;
-  }
-#ifdef TARNWICK_BRIDGE_CLI_PATH
-  return TARNWICK_BRIDGE_CLI_PATH;
-#else
-  return {};
-#endif
-}
-
 BridgeCliProcess::BridgeCliProcess(const std::filesystem::path& program,
                                    const std::filesystem::path& data_home)
     : chunk_(kReadChunk) {
+  // A write to a program that was killed must fail, not end the caller.
+  ::signal(SIGPIPE, SIG_IGN);
   Pipe input = make_pipe();
   Pipe output = make_pipe();
   SpawnActions actions;
@@ -105,48 +100,89 @@ BridgeCliProcess::BridgeCliProcess(const std::filesystem::path& program,
 }
 
 BridgeCliProcess::~BridgeCliProcess() {
-  to_child_.reset();
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  close_input();
+  if (!wait_for_exit(std::chrono::minutes(1))) {
+    kill_hard();
+    wait_for_exit(std::chrono::minutes(1));
   }
 }
 
 std::string_view BridgeCliProcess::exchange(std::string_view request) {
-  outgoing_.assign(request).push_back('\n');
-  write_all(outgoing_);
-  return read_line();
+  if (!send(request)) fail_with_errno("writing to tarnwick-bridge-cli");
+  const auto end = next_line_end(std::nullopt);
+  if (!end) throw std::runtime_error("tarnwick-bridge-cli ended without an answer");
+  return take_line(*end);
 }
 
-void BridgeCliProcess::write_all(std::string_view bytes) {
+bool BridgeCliProcess::send(std::string_view line) {
+  outgoing_.assign(line).push_back('\n');
+  std::string_view bytes = outgoing_;
   while (!bytes.empty()) {
     const ssize_t written = ::write(to_child_.get(), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      fail_with_errno("writing to tarnwick-bridge-cli");
-    }
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  return true;
 }
 
-std::string_view BridgeCliProcess::read_line() {
+std::optional<std::string> BridgeCliProcess::read_line(std::chrono::milliseconds patience) {
+  const auto end = next_line_end(Clock::now() + patience);
+  if (!end) return std::nullopt;
+  return std::string(take_line(*end));
+}
+
+std::optional<std::size_t> BridgeCliProcess::next_line_end(
+    std::optional<Clock::time_point> deadline) {
   // The line handed out last time is done with.
   received_.erase(0, line_start_);
   line_start_ = 0;
   std::size_t searched = 0;
   for (;;) {
-    if (auto end = received_.find('\n', searched); end != std::string::npos) {
-      line_start_ = end + 1;
-      return std::string_view(received_).substr(0, end);
-    }
+    if (auto end = received_.find('\n', searched); end != std::string::npos) return end;
     searched = received_.size();
-    const ssize_t got = ::read(from_child_.get(), chunk_.data(), chunk_.size());
-    if (got == 0) throw std::runtime_error("tarnwick-bridge-cli ended without an answer");
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      fail_with_errno("reading from tarnwick-bridge-cli");
+    if (deadline) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+      if (left <= 0) return std::nullopt;
+      pollfd ready{from_child_.get(), POLLIN, 0};
+      if (::poll(&ready, 1, static_cast<int>(left)) <= 0) continue;
     }
+    const ssize_t got = ::read(from_child_.get(), chunk_.data(), chunk_.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail_with_errno("reading from tarnwick-bridge-cli");
+    if (got == 0) return std::nullopt;
     received_.append(chunk_.data(), static_cast<std::size_t>(got));
   }
 }
 
-}  // namespace tarnwick::bench
+std::string_view BridgeCliProcess::take_line(std::size_t end) {
+  line_start_ = end + 1;
+  return std::string_view(received_).substr(0, end);
+}
+
+void BridgeCliProcess::close_input() { to_child_.reset(); }
+
+void BridgeCliProcess::kill_hard() {
+  if (!status_) ::kill(pid_, SIGKILL);
+}
+
+std::optional<int> BridgeCliProcess::wait_for_exit(std::chrono::milliseconds patience) {
+  const auto deadline = Clock::now() + patience;
+  while (!status_) {
+    int status = 0;
+    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      status_ = status;
+    } else if (done < 0 && errno != EINTR) {
+      return std::nullopt;  // not ours to reap (already reaped)
+    } else if (Clock::now() >= deadline) {
+      return std::nullopt;
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  return status_;
+}
+
+}  // namespace tarnwick::testing
