@@ -3,10 +3,9 @@ import "primeicons/primeicons.css";
 import "./style.css";
 import AppShell from "./AppShell.vue";
 import { appRouter } from "./router";
-import { installThemeKit } from "./themeKit";
 
+// The theme kit's styles come with the page, built ahead of time; no kit
+// component is used, so the kit itself is not installed.
 const app = createApp(AppShell);
 app.use(appRouter);
-// The kit is installed for its theme alone; no kit component is used.
-installThemeKit(app);
 app.mount("#app");

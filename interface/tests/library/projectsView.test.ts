@@ -64,6 +64,29 @@ describe("ProjectsView loading and grouping", () => {
     expect(texts(wrapper, ".tarn-category small")).toEqual(["1 projects", "1 projects", "1 projects"]);
   });
 
+  it("runs the whole schema first, then sends both reads before either is answered", async () => {
+    await seedProjects(bridge(), [{ name: "Pedal", category: "Music / Guitars" }]);
+    const pageBridge = window.__TARNWICK_BRIDGE__;
+    const send = pageBridge.invoke.bind(pageBridge);
+    const events: string[] = [];
+    pageBridge.invoke = (command, args, options) => {
+      const query = String(args?.query ?? command);
+      events.push(`sent ${query}`);
+      return send(command, args, options).finally(() => events.push(`answered ${query}`));
+    };
+    const view = await openLibrary();
+    const sentAt = (table: string) => events.findIndex((event) => /^sent SELECT/.test(event) && event.includes(` FROM ${table}`));
+    const answeredAt = (table: string) =>
+      events.findIndex((event) => /^answered SELECT/.test(event) && event.includes(` FROM ${table}`));
+    const lastSchemaAnswerAt = Math.max(...events.map((event, at) => (/^answered (CREATE|INSERT)/.test(event) ? at : -1)));
+
+    expect(events.filter((event) => /^sent (CREATE|INSERT)/.test(event))).toHaveLength(16);
+    expect(Math.min(sentAt("projects"), sentAt("categories"))).toBeGreaterThan(lastSchemaAnswerAt);
+    expect(sentAt("categories")).toBeLessThan(answeredAt("projects"));
+    expect(sentAt("projects")).toBeLessThan(answeredAt("categories"));
+    expect(countLine(view)).toBe("1 projects across 1 categories");
+  });
+
   it("words the count line the same for one project in one category", async () => {
     const view = await openLibrary([{ name: "Pedal", category: "Music / Guitars" }]);
     expect(countLine(view)).toBe("1 projects across 1 categories");
