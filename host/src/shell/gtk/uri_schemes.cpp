@@ -80,9 +80,8 @@ void answer_asset(WebKitURISchemeRequest* request, std::shared_ptr<const Allowed
   }
   asset.page_origin = kPageOrigin;
 
-  std::shared_ptr<WebKitURISchemeRequest> pending(
-      static_cast<WebKitURISchemeRequest*>(g_object_ref(request)),
-      [](WebKitURISchemeRequest* held) { g_object_unref(held); });
+  // Shared, since the callback must be copyable; it holds the request open.
+  std::shared_ptr<WebKitURISchemeRequest> pending = share_object(request);
   answer_asset_in_background(
       std::move(asset), std::move(allowed), [pending](AssetOutcome outcome) {
         try {
