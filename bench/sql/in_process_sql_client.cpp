@@ -9,16 +9,16 @@ namespace tarnwick::bench {
 InProcessSqlClient::InProcessSqlClient(std::filesystem::path app_folder)
     : bridge_(std::move(app_folder)) {}
 
-shell::CommandResult InProcessSqlClient::call(std::string name, shell::Json args) {
-  auto answer = std::make_shared<std::promise<shell::CommandResult>>();
+commands::CommandResult InProcessSqlClient::call(std::string name, commands::Json args) {
+  auto answer = std::make_shared<std::promise<commands::CommandResult>>();
   auto answered = answer->get_future();
-  shell::CommandRequest request;
+  commands::CommandRequest request;
   request.name = std::move(name);
   request.args = std::move(args);
   request.responder =
-      shell::Responder([answer](shell::CommandResult result) { answer->set_value(std::move(result)); });
+      commands::Responder([answer](commands::CommandResult result) { answer->set_value(std::move(result)); });
   if (!bridge_.handle(request)) {
-    return shell::CommandResult::failure("the SQL bridge has no command " + request.name);
+    return commands::CommandResult::failure("the SQL bridge has no command " + request.name);
   }
   return answered.get();
 }

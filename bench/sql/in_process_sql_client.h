@@ -7,7 +7,7 @@
 #include <string>
 
 #include "bridges/sql/sql_bridge.h"
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tarnwick::bench {
 
@@ -19,7 +19,7 @@ class InProcessSqlClient {
   InProcessSqlClient& operator=(const InProcessSqlClient&) = delete;
 
   // Sends the command and blocks until its one answer arrives.
-  shell::CommandResult call(std::string name, shell::Json args);
+  commands::CommandResult call(std::string name, commands::Json args);
 
  private:
   bridges::sql::SqlBridge bridge_;

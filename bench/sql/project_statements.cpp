@@ -32,8 +32,8 @@ ProjectRow sample_project(int n) {
   };
 }
 
-shell::Json insert_values(const ProjectRow& row) {
-  return shell::Json::array({row.name, row.description, row.category, row.status, row.priority,
+commands::Json insert_values(const ProjectRow& row) {
+  return commands::Json::array({row.name, row.description, row.category, row.status, row.priority,
                              row.progress, row.cover_image_path});
 }
 

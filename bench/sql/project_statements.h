@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tarnwick::bench {
 
@@ -49,6 +49,6 @@ struct ProjectRow {
 ProjectRow sample_project(int n);
 
 // The seven values in the order of kInsertProject's column list.
-shell::Json insert_values(const ProjectRow& row);
+commands::Json insert_values(const ProjectRow& row);
 
 }  // namespace tarnwick::bench

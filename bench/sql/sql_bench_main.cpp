@@ -56,14 +56,14 @@ std::filesystem::path bridge_cli_program() {
 
 std::string command_of(const Case& c) { return c.inserts ? "execute" : "select"; }
 
-shell::Json args_of(const Case& c) {
+commands::Json args_of(const Case& c) {
   return {{"db", kDatabaseUrl},
           {"query", c.query},
-          {"values", c.inserts ? insert_values(sample_project(1)) : shell::Json::array()}};
+          {"values", c.inserts ? insert_values(sample_project(1)) : commands::Json::array()}};
 }
 
-std::string request_line(std::string_view command, shell::Json args) {
-  shell::Json request = {
+std::string request_line(std::string_view command, commands::Json args) {
+  commands::Json request = {
       {"id", 1}, {"cmd", "plugin:sql|" + std::string(command)}, {"args", std::move(args)}};
   return request.dump();
 }
@@ -96,10 +96,10 @@ void through_bridge(benchmark::State& state, const Case& c) {
     throw std::runtime_error(loaded.error);
   }
   const std::string command = command_of(c);
-  const shell::Json args = args_of(c);
+  const commands::Json args = args_of(c);
   if (!c.inserts) expect_rows(c, client.call(command, args).parsed_value().size());
   for (auto _ : state) {
-    shell::CommandResult result = client.call(command, args);
+    commands::CommandResult result = client.call(command, args);
     if (!result.ok) throw std::runtime_error(result.error);
     benchmark::DoNotOptimize(result);
   }
@@ -118,7 +118,7 @@ void through_bridge_cli(benchmark::State& state, const Case& c) {
   };
   check(cli.exchange(request_line("load", {{"db", kDatabaseUrl}})));
   const std::string line = request_line(command_of(c), args_of(c));
-  if (!c.inserts) expect_rows(c, shell::Json::parse(cli.exchange(line)).at("ok").size());
+  if (!c.inserts) expect_rows(c, commands::Json::parse(cli.exchange(line)).at("ok").size());
   for (auto _ : state) check(cli.exchange(line));
 }
 

@@ -1,7 +1,7 @@
 // Asset answers as the web view gets them: made on a worker, handed back
 // through the main loop, and read from a stream that holds only what each
 // read asks for, however large the file.
-#include "shell/gtk/asset_answers.h"
+#include "gtk_shell/asset_answers.h"
 
 #include "common/resident_memory.h"
 
@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/gtk/file_part_stream.h"
+#include "gtk_shell/file_part_stream.h"
 
-namespace tarnwick::shell::gtk {
+namespace tarnwick::gtk_shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -82,8 +82,8 @@ class AssetAnswersTest : public ::testing::Test {
     root_ = mkdtemp(pattern);
     pictures_ = root_ / "Pictures";
     fs::create_directories(pictures_);
-    allowed_ = std::make_shared<AllowedPaths>(
-        std::vector<std::string>{resolve_scope_pattern("$PICTURE/**", pictures_)});
+    allowed_ = std::make_shared<local_assets::AllowedPaths>(
+        std::vector<std::string>{local_assets::resolve_scope_pattern("$PICTURE/**", pictures_)});
   }
   ~AssetAnswersTest() override { fs::remove_all(root_); }
 
@@ -109,7 +109,7 @@ class AssetAnswersTest : public ::testing::Test {
 
   fs::path root_;
   fs::path pictures_;
-  std::shared_ptr<AllowedPaths> allowed_;
+  std::shared_ptr<local_assets::AllowedPaths> allowed_;
 };
 
 TEST_F(AssetAnswersTest, StreamsAHugeFileWithFlatMemory) {
@@ -123,10 +123,10 @@ TEST_F(AssetAnswersTest, StreamsAHugeFileWithFlatMemory) {
   };
   const Case cases[] = {
       {std::nullopt, 200, static_cast<std::int64_t>(kHugeSize)},
-      {"bytes=0-", 206, static_cast<std::int64_t>(kRangeLimit)},
+      {"bytes=0-", 206, static_cast<std::int64_t>(local_assets::kRangeLimit)},
       {"bytes=0-99", 206, 100},
       {"bytes=-100", 206, 100},
-      {"bytes=1-42949672959", 206, static_cast<std::int64_t>(kRangeLimit)},
+      {"bytes=1-42949672959", 206, static_cast<std::int64_t>(local_assets::kRangeLimit)},
       {"bytes=42949672960-", 416, 0},
       {"bytes=0-1,5-9", 200, static_cast<std::int64_t>(kHugeSize)},
   };
@@ -198,7 +198,7 @@ TEST(FilePartStream, ReadsOnlyItsPartAndClosesTheFile) {
   ::unlink(pattern);
   ASSERT_EQ(::write(fd, "0123456789", 10), 10);
   {
-    auto stream = make_file_part_stream(FileDescriptor(fd), 3, 4);
+    auto stream = make_file_part_stream(system::FileDescriptor(fd), 3, 4);
     char buffer[16] = {};
     gsize got = 0;
     ASSERT_TRUE(
@@ -210,4 +210,4 @@ TEST(FilePartStream, ReadsOnlyItsPartAndClosesTheFile) {
 }
 
 }  // namespace
-}  // namespace tarnwick::shell::gtk
+}  // namespace tarnwick::gtk_shell

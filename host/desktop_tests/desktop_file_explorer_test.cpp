@@ -3,7 +3,7 @@
 // started, chosen as the defaults in the test's own configuration, and no
 // session bus (so the file manager's bus call is not there) until a test
 // starts a bus daemon of its own, with or without a file manager on it.
-#include "shell/gtk/desktop_file_explorer.h"
+#include "gtk_shell/desktop_file_explorer.h"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -20,9 +20,9 @@
 #include <thread>
 #include <vector>
 
-#include "shell/gtk/gobject_ptr.h"
+#include "gtk_shell/gobject_ptr.h"
 
-namespace tarnwick::shell::gtk {
+namespace tarnwick::gtk_shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,12 +85,12 @@ class DesktopFileExplorerTest : public ::testing::Test {
     return "(nothing was started)";
   }
 
-  std::shared_ptr<host::FileExplorer> explorer_ = make_desktop_file_explorer();
+  std::shared_ptr<file_manager::FileExplorer> explorer_ = make_desktop_file_explorer();
 };
 
 struct LaunchCase {
   std::string label;
-  host::RevealLaunch::Kind kind;
+  file_manager::RevealLaunch::Kind kind;
   std::string path;
   std::string started;
 };
@@ -98,7 +98,7 @@ struct LaunchCase {
 TEST_F(DesktopFileExplorerTest, StartsTheHandlerTheDesktopChoseForThePath) {
   const fs::path folder = g_root / "My Files";
   write_file(folder / "plan.txt", "a plan\n");
-  using Kind = host::RevealLaunch::Kind;
+  using Kind = file_manager::RevealLaunch::Kind;
   const LaunchCase cases[] = {
       {"a text file", Kind::open_with_default_handler, (folder / "plan.txt").string(),
        "text " + (folder / "plan.txt").string()},
@@ -129,7 +129,7 @@ TEST_F(DesktopFileExplorerTest, StartsTheHandlerTheDesktopChoseForThePath) {
 }
 
 TEST_F(DesktopFileExplorerTest, SaysSoWhenNoProgramTakesTheLink) {
-  EXPECT_EQ(explorer_->launch({host::RevealLaunch::Kind::open_with_default_handler,
+  EXPECT_EQ(explorer_->launch({file_manager::RevealLaunch::Kind::open_with_default_handler,
                                "gopher://example.com/"}),
             "program not found");
 }
@@ -265,7 +265,7 @@ TEST_F(DesktopFileExplorerOnABusTest, AFileManagerOnTheBusShowsTheFile) {
   const fs::path file = g_root / "shown" / "plan.txt";
   write_file(file, "a plan\n");
 
-  EXPECT_EQ(explorer_->launch({host::RevealLaunch::Kind::show_file_selected, file.string()}),
+  EXPECT_EQ(explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}),
             std::nullopt);
   settle(manager);
   EXPECT_EQ(manager.shown(), std::vector<std::string>{"file://" + file.string()});
@@ -276,7 +276,7 @@ TEST_F(DesktopFileExplorerOnABusTest, WithoutAFileManagerOnTheBusItsFolderIsOpen
   ASSERT_TRUE(bus_.running());
   const fs::path file = g_root / "unshown" / "plan.txt";
   write_file(file, "a plan\n");
-  EXPECT_EQ(explorer_->launch({host::RevealLaunch::Kind::show_file_selected, file.string()}),
+  EXPECT_EQ(explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}),
             std::nullopt);
   EXPECT_EQ(next_launch(), "folder " + file.parent_path().string());
 }
@@ -297,7 +297,7 @@ TEST_F(DesktopFileExplorerOnABusTest, DoesNotWaitForABusThatIsSlowToAnswer) {
   write_file(file, "a plan\n");
 
   bus_.pause();
-  EXPECT_EQ(explorer_->launch({host::RevealLaunch::Kind::show_file_selected, file.string()}),
+  EXPECT_EQ(explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}),
             std::nullopt);
   const bool launched_while_paused = fs::exists(launch_log());
   bus_.resume();
@@ -308,12 +308,12 @@ TEST_F(DesktopFileExplorerOnABusTest, DoesNotWaitForABusThatIsSlowToAnswer) {
 }
 
 }  // namespace
-}  // namespace tarnwick::shell::gtk
+}  // namespace tarnwick::gtk_shell
 
 int main(int argc, char** argv) {
-  tarnwick::shell::gtk::build_desktop();
+  tarnwick::gtk_shell::build_desktop();
   ::testing::InitGoogleTest(&argc, argv);
   const int status = RUN_ALL_TESTS();
-  std::filesystem::remove_all(tarnwick::shell::gtk::g_root);
+  std::filesystem::remove_all(tarnwick::gtk_shell::g_root);
   return status;
 }

@@ -24,15 +24,15 @@
 #include <utility>
 
 #include "common/uri_component.h"
-#include "shell/allowed_paths.h"
-#include "shell/asset_protocol.h"
+#include "local_assets/allowed_paths.h"
+#include "local_assets/asset_protocol.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using tarnwick::shell::AllowedPaths;
+using tarnwick::local_assets::AllowedPaths;
 using tarnwick::testing::encode_uri_component;
-using tarnwick::shell::AssetResponse;
+using tarnwick::local_assets::AssetResponse;
 
 constexpr std::string_view kOrigin = "tarnwick://localhost";
 
@@ -55,7 +55,7 @@ struct Fixture {
   fs::path pictures;
   // The regular files that the scope may serve, by device and inode.
   std::set<std::pair<dev_t, ino_t>> servable;
-  AllowedPaths* allowed = nullptr;
+  local_assets::AllowedPaths* allowed = nullptr;
 
   Fixture() {
     char pattern[] = "/tmp/tarnwick-asset-fuzz-XXXXXX";
@@ -84,7 +84,7 @@ struct Fixture {
       struct stat info {};
       if (::stat(entry.path().c_str(), &info) == 0) servable.insert({info.st_dev, info.st_ino});
     }
-    allowed = new AllowedPaths({tarnwick::shell::resolve_scope_pattern("$PICTURE/**", pictures)});
+    allowed = new AllowedPaths({tarnwick::local_assets::resolve_scope_pattern("$PICTURE/**", pictures)});
   }
 
   static void write(const fs::path& file, const std::string& contents) {
@@ -106,16 +106,16 @@ const Fixture& fixture() {
 }
 
 void check_range_decision(std::string_view header, std::uint64_t size) {
-  using Kind = tarnwick::shell::RangeDecision::Kind;
-  const auto decision = tarnwick::shell::decide_range(header, size);
+  using Kind = tarnwick::local_assets::RangeDecision::Kind;
+  const auto decision = tarnwick::local_assets::decide_range(header, size);
   if (decision.kind != Kind::part) return;
-  expect(decision.length >= 1 && decision.length <= tarnwick::shell::kRangeLimit,
+  expect(decision.length >= 1 && decision.length <= tarnwick::local_assets::kRangeLimit,
          "a part's length is 1 to the limit");
   expect(decision.first < size && decision.length <= size - decision.first,
          "a part lies inside the file");
 }
 
-void check_answer(const AssetResponse& answer) {
+void check_answer(const local_assets::AssetResponse& answer) {
   expect(answer.header("Access-Control-Allow-Origin") == std::string(kOrigin),
          "every answer names the page's origin");
   const bool serves = answer.status == 200 || answer.status == 206;
@@ -139,7 +139,7 @@ void check_answer(const AssetResponse& answer) {
   if (answer.status == 200) {
     expect(answer.offset == 0 && answer.length == size, "200 serves the whole file");
   } else {
-    expect(answer.length >= 1 && answer.length <= tarnwick::shell::kRangeLimit,
+    expect(answer.length >= 1 && answer.length <= tarnwick::local_assets::kRangeLimit,
            "206 serves 1 byte to the limit");
     const std::string range = "bytes " + std::to_string(answer.offset) + "-" +
                               std::to_string(answer.offset + answer.length - 1) + "/" +
@@ -176,10 +176,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (range) {
     // The header against file sizes around the edges as well.
     for (std::uint64_t file_size : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{24},
-                                    tarnwick::shell::kRangeLimit, ~std::uint64_t{0}}) {
+                                    tarnwick::local_assets::kRangeLimit, ~std::uint64_t{0}}) {
       check_range_decision(*range, file_size);
     }
   }
-  check_answer(tarnwick::shell::answer_asset_request(encoded_path, range, *made.allowed, kOrigin));
+  check_answer(tarnwick::local_assets::answer_asset_request(encoded_path, range, *made.allowed, kOrigin));
   return 0;
 }

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "main/page_assets.h"
+#include "assets/page_assets.h"
 
 namespace {
 
@@ -43,15 +43,15 @@ std::vector<std::uint8_t> compressed(std::string_view content) {
 
 struct Page {
   std::array<std::vector<std::uint8_t>, kSources.size()> streams;
-  std::array<tarnwick::host::EmbeddedAsset, kSources.size()> table;
-  tarnwick::host::PageAssets assets{{}, {}};
+  std::array<tarnwick::assets::EmbeddedAsset, kSources.size()> table;
+  tarnwick::assets::PageAssets assets{{}, {}};
 
   Page() {
     for (std::size_t i = 0; i < kSources.size(); ++i) {
       streams[i] = compressed(kSources[i].content);
       table[i] = {kSources[i].key, streams[i], kSources[i].content.size()};
     }
-    assets = tarnwick::host::PageAssets(table, {});
+    assets = tarnwick::assets::PageAssets(table, {});
   }
 };
 
@@ -64,7 +64,7 @@ const Page& page() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view path(reinterpret_cast<const char*>(data), size);
-  auto response = tarnwick::host::resolve_page_request(page().assets, path);
+  auto response = tarnwick::assets::resolve_page_request(page().assets, path);
   // "/index.html" is always there, so every path is answered.
   if (!response) std::abort();
   const Source* source = nullptr;

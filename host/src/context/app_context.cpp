@@ -4,9 +4,9 @@
 
 namespace tarnwick::context {
 
-void build_app_context(AppContext& out, const host::PageAssets& assets) {
+void build_app_context(AppContext& out, const assets::PageAssets& assets) {
   AppConfiguration configuration = make_app_configuration();
-  host::PageAssets own_assets = assets;
+  assets::PageAssets own_assets = assets;
   PackageInformation package_information = make_package_information(configuration);
   PermissionCatalogue catalogue = build_permission_catalogue();
   ResolvedGrant grant = build_resolved_grant();

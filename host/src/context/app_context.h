@@ -7,7 +7,7 @@
 
 #include "context/access_authority.h"
 #include "context/app_configuration.h"
-#include "main/page_assets.h"
+#include "assets/page_assets.h"
 
 namespace tarnwick::context {
 
@@ -17,12 +17,12 @@ struct AppContext {
   std::optional<std::vector<std::uint8_t>> application_icon;
   std::optional<WindowIcon> default_window_icon;
   AccessAuthority access_authority;
-  std::optional<host::PageAssets> assets;
+  std::optional<assets::PageAssets> assets;
   std::optional<std::vector<std::string>> global_scripts;
 };
 
 // Fills out in the documented order. Throws when a stored value cannot be
 // built; the caller turns that into a fatal stop.
-void build_app_context(AppContext& out, const host::PageAssets& assets);
+void build_app_context(AppContext& out, const assets::PageAssets& assets);
 
 }  // namespace tarnwick::context

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/message_intake.h"
+#include "commands/message_intake.h"
 
 namespace tarnwick::testing {
 
@@ -16,15 +16,15 @@ using json = nlohmann::ordered_json;
 // One line: {"id":...,"ok":value} or {"id":...,"err":text}. An answer that
 // came as JSON text goes in as it is; everything else is written leniently,
 // since text from the database need not be valid UTF-8.
-void write_answer(std::ostream& out, const json& id, const shell::CommandResult& outcome) {
+void write_answer(std::ostream& out, const json& id, const commands::CommandResult& outcome) {
   std::string line = "{\"id\":";
-  line.append(shell::dump_lenient(id));
+  line.append(commands::dump_lenient(id));
   if (outcome.ok) {
     line.append(",\"ok\":");
     outcome.append_value_text(line);
   } else {
     line.append(",\"err\":");
-    line.append(shell::dump_lenient(json(outcome.error)));
+    line.append(commands::dump_lenient(json(outcome.error)));
   }
   line.append("}\n");
   out.write(line.data(), static_cast<std::streamsize>(line.size()));
@@ -33,9 +33,9 @@ void write_answer(std::ostream& out, const json& id, const shell::CommandResult&
 
 }  // namespace
 
-int run_json_lines(context::AppContext app_context, host::AppBuilder builder, std::istream& in,
+int run_json_lines(context::AppContext app_context, startup::AppBuilder builder, std::istream& in,
                    std::ostream& out) {
-  shell::Dispatcher dispatcher(std::move(app_context.access_authority), builder.bridges,
+  commands::Dispatcher dispatcher(std::move(app_context.access_authority), builder.bridges,
                                builder.command_handler, builder.invoke_key, std::cerr);
   // The next line is read while the request before it is still being
   // answered, so that the end of the input is seen while a statement runs.
@@ -46,21 +46,21 @@ int run_json_lines(context::AppContext app_context, host::AppBuilder builder, st
     if (previous_answer.valid()) previous_answer.get();
 
     // The window's own intake, so that no line gets further than a page's message would.
-    shell::ReadMessage read =
-        shell::read_message(line, shell::MessageForm::request_line, builder.invoke_key);
+    commands::ReadMessage read =
+        commands::read_message(line, commands::MessageForm::request_line, builder.invoke_key);
     const json id = std::move(read.id);
-    if (auto* malformed = std::get_if<shell::MalformedMessage>(&read.outcome)) {
-      write_answer(out, id, shell::CommandResult::failure(std::move(malformed->text)));
+    if (auto* malformed = std::get_if<commands::MalformedMessage>(&read.outcome)) {
+      write_answer(out, id, commands::CommandResult::failure(std::move(malformed->text)));
       continue;
     }
-    shell::IncomingCall call = std::move(std::get<shell::IncomingCall>(read.outcome));
+    commands::IncomingCall call = std::move(std::get<commands::IncomingCall>(read.outcome));
 
     // The answer is written where it arises, on the bridge's worker: the
     // caller can read it while this thread is still waking up. The next
     // request is handled only once it is out, so answers keep request order.
     auto written = std::make_shared<std::promise<void>>();
     previous_answer = written->get_future();
-    shell::Responder responder([&out, written, id](shell::CommandResult result) {
+    commands::Responder responder([&out, written, id](commands::CommandResult result) {
       write_answer(out, id, result);
       written->set_value();
     });

@@ -28,14 +28,14 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 }
 
 struct Pipe {
-  shell::FileDescriptor read_end;
-  shell::FileDescriptor write_end;
+  system::FileDescriptor read_end;
+  system::FileDescriptor write_end;
 };
 
 Pipe make_pipe() {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) fail_with_errno("pipe2");
-  return Pipe{shell::FileDescriptor(ends[0]), shell::FileDescriptor(ends[1])};
+  return Pipe{system::FileDescriptor(ends[0]), system::FileDescriptor(ends[1])};
 }
 
 // Ours, with XDG_DATA_HOME pointing at data_home.

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/file_descriptor.h"
+#include "system/file_descriptor.h"
 
 namespace tarnwick::testing {
 
@@ -54,8 +54,8 @@ class BridgeCliProcess {
 
   pid_t pid_ = -1;
   std::optional<int> status_;
-  shell::FileDescriptor to_child_;
-  shell::FileDescriptor from_child_;
+  system::FileDescriptor to_child_;
+  system::FileDescriptor from_child_;
   std::string outgoing_;  // the request line being written
   std::vector<char> chunk_;  // what one read() fills
   std::string received_;

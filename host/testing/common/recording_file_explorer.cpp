@@ -9,11 +9,11 @@ namespace tarnwick::testing {
 
 namespace {
 
-std::string_view kind_name(host::RevealLaunch::Kind kind) {
+std::string_view kind_name(file_manager::RevealLaunch::Kind kind) {
   switch (kind) {
-    case host::RevealLaunch::Kind::show_file_selected:
+    case file_manager::RevealLaunch::Kind::show_file_selected:
       return "show_file_selected";
-    case host::RevealLaunch::Kind::open_with_default_handler:
+    case file_manager::RevealLaunch::Kind::open_with_default_handler:
       return "open_with_default_handler";
   }
   return "unknown";
@@ -24,7 +24,7 @@ std::string_view kind_name(host::RevealLaunch::Kind kind) {
 RecordingFileExplorer::RecordingFileExplorer(std::filesystem::path log_file)
     : log_file_(std::move(log_file)) {}
 
-std::optional<std::string> RecordingFileExplorer::launch(const host::RevealLaunch& launch) {
+std::optional<std::string> RecordingFileExplorer::launch(const file_manager::RevealLaunch& launch) {
   if (log_file_.empty()) return std::nullopt;
   nlohmann::ordered_json line;
   line["kind"] = std::string(kind_name(launch.kind));

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "main/file_explorer.h"
+#include "file_manager/file_explorer.h"
 
 namespace tarnwick::testing {
 
@@ -19,11 +19,11 @@ namespace tarnwick::testing {
 // An empty log path records nothing and answers success.
 //
 // Any thread; lines are written whole and in the order of the launches.
-class RecordingFileExplorer final : public host::FileExplorer {
+class RecordingFileExplorer final : public file_manager::FileExplorer {
  public:
   explicit RecordingFileExplorer(std::filesystem::path log_file);
 
-  std::optional<std::string> launch(const host::RevealLaunch& launch) override;
+  std::optional<std::string> launch(const file_manager::RevealLaunch& launch) override;
 
  private:
   std::mutex mutex_;

@@ -8,10 +8,10 @@
 
 #include "common/recording_file_explorer.h"
 #include "common/scripted_dialog_backend.h"
-#include "main/host_main.h"
-#include "main/process_entry.h"
-#include "shell/gtk/gtk_shell.h"
-#include "shell/gtk/user_folders.h"
+#include "startup/host_main.h"
+#include "startup/process_entry.h"
+#include "gtk_shell/gtk_shell.h"
+#include "gtk_shell/user_folders.h"
 
 namespace {
 
@@ -32,23 +32,23 @@ bool asks_for_automation(int argc, char** argv) {
 
 int run_e2e_host(int argc, char** argv) {
   using namespace tarnwick;
-  shell::gtk::GtkShellOptions options;
+  gtk_shell::GtkShellOptions options;
   options.automation = asks_for_automation(argc, argv);
 
-  host::HostVariant variant;
+  startup::HostVariant variant;
   variant.dialogs = std::make_shared<testing::ScriptedDialogBackend>(
       file_from_environment("TARNWICK_TEST_DIALOG_ANSWERS"));
   variant.explorer = std::make_shared<testing::RecordingFileExplorer>(
       file_from_environment("TARNWICK_TEST_REVEAL_LOG"));
-  variant.pictures_folder = shell::gtk::pictures_scope_folder();
-  variant.run = [options](context::AppContext app_context, host::AppBuilder builder) {
-    return shell::gtk::run_gtk_application(std::move(app_context), std::move(builder), options);
+  variant.pictures_folder = gtk_shell::pictures_scope_folder();
+  variant.run = [options](context::AppContext app_context, startup::AppBuilder builder) {
+    return gtk_shell::run_gtk_application(std::move(app_context), std::move(builder), options);
   };
-  return host::host_main(std::move(variant));
+  return startup::host_main(std::move(variant));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return tarnwick::host::process_entry(argc, argv, [argc, argv] { return run_e2e_host(argc, argv); });
+  return tarnwick::startup::process_entry(argc, argv, [argc, argv] { return run_e2e_host(argc, argv); });
 }

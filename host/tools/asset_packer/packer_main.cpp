@@ -14,7 +14,7 @@
 
 #include "brotli_encoding.h"
 #include "dist_listing.h"
-#include "main/csp_hash_source.h"
+#include "assets/csp_hash_source.h"
 #include "table_writer.h"
 
 namespace tarnwick::asset_packer {
@@ -70,7 +70,7 @@ void pack(const fs::path& dist, const fs::path& output) {
   for (std::size_t i = 0; i < listing.files.size(); ++i) {
     assets.push_back({listing.files[i].key, compressing[i].get(), contents[i].size()});
     if (listing.files[i].key == listing.script_key) {
-      script_hash_source = host::sha256_hash_source(contents[i]);
+      script_hash_source = assets::sha256_hash_source(contents[i]);
     }
   }
 

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "bridges/dialog/dialog_options.h"
-#include "shell/arguments.h"
+#include "commands/arguments.h"
 
 namespace tarnwick::bridges::dialog {
 
@@ -15,8 +15,8 @@ namespace {
 // keeps a question from waiting behind a picker the page has not seen close.
 constexpr std::size_t kWorkers = 2;
 
-void answer_from(shell::TaskPool& workers, shell::Responder responder,
-                 std::function<shell::Json()> work) {
+void answer_from(commands::TaskPool& workers, commands::Responder responder,
+                 std::function<commands::Json()> work) {
   workers.post([responder = std::move(responder), work = std::move(work)] {
     // A worker's task must not throw: every failure becomes the answer.
     try {
@@ -32,7 +32,7 @@ void answer_from(shell::TaskPool& workers, shell::Responder responder,
 }  // namespace
 
 DialogBridge::DialogBridge(std::shared_ptr<DialogBackend> backend,
-                           std::shared_ptr<shell::AllowedPaths> allowed_paths)
+                           std::shared_ptr<local_assets::AllowedPaths> allowed_paths)
     : backend_(std::move(backend)),
       allowed_paths_(std::move(allowed_paths)),
       workers_(kWorkers, "the dialog bridge's worker thread") {
@@ -43,8 +43,8 @@ DialogBridge::DialogBridge(std::shared_ptr<DialogBackend> backend,
 
 DialogBridge::~DialogBridge() = default;
 
-bool DialogBridge::handle(shell::CommandRequest& request) {
-  using Command = void (DialogBridge::*)(shell::CommandRequest&);
+bool DialogBridge::handle(commands::CommandRequest& request) {
+  using Command = void (DialogBridge::*)(commands::CommandRequest&);
   Command command = nullptr;
   if (request.name == "open") {
     command = &DialogBridge::open;
@@ -57,16 +57,16 @@ bool DialogBridge::handle(shell::CommandRequest& request) {
 
   try {
     (this->*command)(request);
-  } catch (const shell::InvalidArgs& error) {
+  } catch (const commands::InvalidArgs& error) {
     request.responder.reject(error.what());
   }
   return true;
 }
 
-void DialogBridge::open(shell::CommandRequest& request) {
+void DialogBridge::open(commands::CommandRequest& request) {
   OpenDialogOptions options = read_open_dialog_options(
-      shell::required_value(request.args, "options", request.name), request.name);
-  answer_from(workers_, request.responder, [this, options = std::move(options)]() -> shell::Json {
+      commands::required_value(request.args, "options", request.name), request.name);
+  answer_from(workers_, request.responder, [this, options = std::move(options)]() -> commands::Json {
     std::optional<std::vector<std::string>> picked = backend_->pick(options);
     if (!picked || picked->empty()) return nullptr;
     for (const std::string& path : *picked) {
@@ -77,22 +77,22 @@ void DialogBridge::open(shell::CommandRequest& request) {
       }
     }
     if (!options.multiple) return picked->front();
-    return shell::Json(*picked);
+    return commands::Json(*picked);
   });
 }
 
-void DialogBridge::confirm(shell::CommandRequest& request) {
-  std::string text = shell::required_string(request.args, "message", request.name);
+void DialogBridge::confirm(commands::CommandRequest& request) {
+  std::string text = commands::required_string(request.args, "message", request.name);
   answer_from(workers_, request.responder,
-              [this, text = std::move(text)]() -> shell::Json { return backend_->ask(text); });
+              [this, text = std::move(text)]() -> commands::Json { return backend_->ask(text); });
 }
 
 // The grant refuses this command, so it comes here only from a host that
 // grants it. The backend has no plain message box; the question stands in
 // for one and its answer is of no interest.
-void DialogBridge::message(shell::CommandRequest& request) {
-  std::string text = shell::required_string(request.args, "message", request.name);
-  answer_from(workers_, request.responder, [this, text = std::move(text)]() -> shell::Json {
+void DialogBridge::message(commands::CommandRequest& request) {
+  std::string text = commands::required_string(request.args, "message", request.name);
+  answer_from(workers_, request.responder, [this, text = std::move(text)]() -> commands::Json {
     backend_->ask(text);
     return nullptr;
   });

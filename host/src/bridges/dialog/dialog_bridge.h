@@ -6,18 +6,18 @@
 #include <memory>
 
 #include "bridges/dialog/dialog_backend.h"
-#include "shell/allowed_paths.h"
-#include "shell/bridge.h"
-#include "shell/task_pool.h"
+#include "local_assets/allowed_paths.h"
+#include "commands/bridge.h"
+#include "commands/task_pool.h"
 
 namespace tarnwick::bridges::dialog {
 
-class DialogBridge final : public shell::Bridge {
+class DialogBridge final : public commands::Bridge {
  public:
   // backend and allowed_paths must not be null. Every file picked joins
   // allowed_paths, and every folder picked joins it with all below it.
   DialogBridge(std::shared_ptr<DialogBackend> backend,
-               std::shared_ptr<shell::AllowedPaths> allowed_paths);
+               std::shared_ptr<local_assets::AllowedPaths> allowed_paths);
   ~DialogBridge() override;  // waits for dialogs still open
 
   std::string_view name() const override { return "dialog"; }
@@ -29,17 +29,17 @@ class DialogBridge final : public shell::Bridge {
   //           options.multiple is true;
   //   confirm true for yes, false for no or a closed question;
   //   message null once the message has been seen.
-  bool handle(shell::CommandRequest& request) override;
+  bool handle(commands::CommandRequest& request) override;
 
  private:
-  void open(shell::CommandRequest& request);
-  void confirm(shell::CommandRequest& request);
-  void message(shell::CommandRequest& request);
+  void open(commands::CommandRequest& request);
+  void confirm(commands::CommandRequest& request);
+  void message(commands::CommandRequest& request);
 
   std::shared_ptr<DialogBackend> backend_;
-  std::shared_ptr<shell::AllowedPaths> allowed_paths_;
+  std::shared_ptr<local_assets::AllowedPaths> allowed_paths_;
   // Last, so that its workers have finished before the rest goes.
-  shell::TaskPool workers_;
+  commands::TaskPool workers_;
 };
 
 }  // namespace tarnwick::bridges::dialog

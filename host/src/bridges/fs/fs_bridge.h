@@ -2,14 +2,14 @@
 // the grant allows none of its commands and it handles none.
 #pragma once
 
-#include "shell/bridge.h"
+#include "commands/bridge.h"
 
 namespace tarnwick::bridges::fs {
 
-class FsBridge final : public shell::Bridge {
+class FsBridge final : public commands::Bridge {
  public:
   std::string_view name() const override { return "fs"; }
-  bool handle(shell::CommandRequest&) override { return false; }
+  bool handle(commands::CommandRequest&) override { return false; }
 };
 
 }  // namespace tarnwick::bridges::fs

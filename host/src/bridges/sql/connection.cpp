@@ -119,7 +119,7 @@ Connection::~Connection() {
   if (interrupted_) sqlite3_exec(db_.get(), "SELECT 1", nullptr, nullptr, nullptr);
 }
 
-std::string Connection::execute(std::string_view query, const shell::Json& values) {
+std::string Connection::execute(std::string_view query, const commands::Json& values) {
   const std::int64_t changed = run(query, values, nullptr);
   std::string answer = "[";
   append_json_integer(answer, changed);
@@ -129,7 +129,7 @@ std::string Connection::execute(std::string_view query, const shell::Json& value
   return answer;
 }
 
-std::string Connection::select(std::string_view query, const shell::Json& values) {
+std::string Connection::select(std::string_view query, const commands::Json& values) {
   std::string rows;
   run(query, values, &rows);
   return rows;
@@ -137,7 +137,7 @@ std::string Connection::select(std::string_view query, const shell::Json& values
 
 void Connection::use_write_ahead_log() { run_plain(db_.get(), "PRAGMA journal_mode = WAL"); }
 
-std::int64_t Connection::run(std::string_view query, const shell::Json& values, std::string* rows) {
+std::int64_t Connection::run(std::string_view query, const commands::Json& values, std::string* rows) {
   if (const auto nul = query.find('\0'); nul != std::string_view::npos) {
     throw std::invalid_argument(nul_in_query_text(nul));
   }
@@ -164,7 +164,7 @@ bool Connection::roll_back_open_transaction() noexcept {
   return true;
 }
 
-std::int64_t Connection::run_statements(std::string_view query, const shell::Json& values,
+std::int64_t Connection::run_statements(std::string_view query, const commands::Json& values,
                                         std::string* rows) {
   sqlite3* db = db_.get();
   authorizer_.take_refusal();

@@ -12,7 +12,7 @@
 #include "bridges/sql/sqlite_handles.h"
 #include "bridges/sql/statement_authorizer.h"
 #include "bridges/sql/statement_cache.h"
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tarnwick::bridges::sql {
 
@@ -57,11 +57,11 @@ class Connection {
   // query that ends with its own transaction still open is rolled back too
   // and fails with kTransactionLeftOpenText. A query holding a NUL byte
   // fails with nul_in_query_text before anything runs.
-  std::string execute(std::string_view query, const shell::Json& values);
+  std::string execute(std::string_view query, const commands::Json& values);
 
   // As execute, answering the JSON text of the rows of all statements as one
   // list of objects (see RowWriter::append_row).
-  std::string select(std::string_view query, const shell::Json& values);
+  std::string select(std::string_view query, const commands::Json& values);
 
   // Puts the database in write-ahead-log journal mode. Throws DatabaseError.
   void use_write_ahead_log();
@@ -83,8 +83,8 @@ class Connection {
  private:
   // Runs query; when rows is given, writes the list of all result rows into
   // it as JSON text. Answers the rows that the statements themselves changed.
-  std::int64_t run(std::string_view query, const shell::Json& values, std::string* rows);
-  std::int64_t run_statements(std::string_view query, const shell::Json& values, std::string* rows);
+  std::int64_t run(std::string_view query, const commands::Json& values, std::string* rows);
+  std::int64_t run_statements(std::string_view query, const commands::Json& values, std::string* rows);
   // Rolls back a transaction that is still open; false when there is none.
   bool roll_back_open_transaction() noexcept;
 

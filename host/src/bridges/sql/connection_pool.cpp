@@ -129,7 +129,7 @@ void ConnectionPool::serve_jobs() {
     --free_workers_;
     ++running_jobs_;
     lock.unlock();
-    shell::CommandResult result = serve(job, connection, last_used);
+    commands::CommandResult result = serve(job, connection, last_used);
     lock.lock();
     ++free_workers_;
     --running_jobs_;
@@ -142,7 +142,7 @@ void ConnectionPool::serve_jobs() {
   connection.reset();
 }
 
-shell::CommandResult ConnectionPool::serve(PoolJob& job, std::unique_ptr<Connection>& connection,
+commands::CommandResult ConnectionPool::serve(PoolJob& job, std::unique_ptr<Connection>& connection,
                                            Clock::time_point& last_used) {
   const auto now = Clock::now();
   if (connection && (now - last_used >= options_.idle_timeout || worn_out(*connection, now))) {
@@ -152,7 +152,7 @@ shell::CommandResult ConnectionPool::serve(PoolJob& job, std::unique_ptr<Connect
     try {
       connection = std::make_unique<Connection>(file_, settings_);
     } catch (const std::exception& error) {
-      return shell::CommandResult::failure(error.what());
+      return commands::CommandResult::failure(error.what());
     }
   }
   {
@@ -160,7 +160,7 @@ shell::CommandResult ConnectionPool::serve(PoolJob& job, std::unique_ptr<Connect
     in_use_.push_back(connection.get());
   }
   if (options_.before_statement) options_.before_statement();
-  shell::CommandResult result = job.run(*connection);
+  commands::CommandResult result = job.run(*connection);
   {
     // Before the connection may close: interrupting a closed one is undefined.
     std::lock_guard lock(mutex_);

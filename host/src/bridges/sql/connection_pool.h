@@ -19,7 +19,7 @@
 
 #include "bridges/sql/connection.h"
 #include "bridges/sql/sql_bridge_options.h"
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tarnwick::bridges::sql {
 
@@ -32,11 +32,11 @@ inline constexpr std::string_view kPoolClosedText =
 struct PoolJob {
   // Runs on a worker with a connection that nobody else uses meanwhile; must
   // not throw.
-  std::function<shell::CommandResult(Connection&)> run;
+  std::function<commands::CommandResult(Connection&)> run;
   // Receives the job's one answer: run's result, given once the connection
   // is free again (so that the caller's next request can have it), or the
   // reason no connection could be had.
-  shell::Responder responder;
+  commands::Responder responder;
 };
 
 class ConnectionPool {
@@ -73,7 +73,7 @@ class ConnectionPool {
 
   void serve_jobs();        // body of each connection's worker
   void refuse_late_jobs();  // body of the timer thread
-  shell::CommandResult serve(PoolJob& job, std::unique_ptr<Connection>& connection,
+  commands::CommandResult serve(PoolJob& job, std::unique_ptr<Connection>& connection,
                              std::chrono::steady_clock::time_point& last_used);
   // With mutex_ held: waits until no job is queued or running, or, past the
   // interrupt deadline, until the running ones have been stopped. Returns

@@ -7,7 +7,7 @@
 #include "bridges/sql/connection.h"
 #include "bridges/sql/connection_url.h"
 #include "bridges/sql/database_error.h"
-#include "shell/arguments.h"
+#include "commands/arguments.h"
 
 namespace tarnwick::bridges::sql {
 
@@ -22,12 +22,12 @@ std::string not_loaded_text(std::string_view db) {
 }
 
 // Absent and null both mean no values.
-shell::Json take_values(shell::Json& args, std::string_view command) {
+commands::Json take_values(commands::Json& args, std::string_view command) {
   auto found = args.find("values");
-  if (found == args.end() || found->is_null()) return shell::Json::array();
+  if (found == args.end() || found->is_null()) return commands::Json::array();
   if (!found->is_array()) {
-    throw shell::InvalidArgs(shell::invalid_args_text(
-        "values", command, shell::invalid_type_reason(*found, "a sequence")));
+    throw commands::InvalidArgs(commands::invalid_args_text(
+        "values", command, commands::invalid_type_reason(*found, "a sequence")));
   }
   return std::move(*found);
 }
@@ -68,15 +68,15 @@ void prepare_database_file(const std::filesystem::path& file, const SqlBridgeOpt
   }
 }
 
-std::function<shell::CommandResult(Connection&)> statement_runner(bool with_rows, std::string query,
-                                                                  shell::Json values) {
+std::function<commands::CommandResult(Connection&)> statement_runner(bool with_rows, std::string query,
+                                                                  commands::Json values) {
   return [with_rows, query = std::move(query),
-          values = std::move(values)](Connection& connection) -> shell::CommandResult {
+          values = std::move(values)](Connection& connection) -> commands::CommandResult {
     try {
-      return shell::CommandResult::success_serialized(
+      return commands::CommandResult::success_serialized(
           with_rows ? connection.select(query, values) : connection.execute(query, values));
     } catch (const std::exception& error) {
-      return shell::CommandResult::failure(error.what());
+      return commands::CommandResult::failure(error.what());
     }
   };
 }
@@ -86,11 +86,11 @@ std::function<shell::CommandResult(Connection&)> statement_runner(bool with_rows
 SqlBridge::SqlBridge(std::filesystem::path app_folder, SqlBridgeOptions options)
     : app_folder_(std::move(app_folder)),
       options_(std::move(options)),
-      tasks_(std::make_unique<shell::TaskPool>(kTaskThreads, "the sql bridge's worker thread")) {}
+      tasks_(std::make_unique<commands::TaskPool>(kTaskThreads, "the sql bridge's worker thread")) {}
 
 SqlBridge::~SqlBridge() { on_exit(); }
 
-bool SqlBridge::handle(shell::CommandRequest& request) {
+bool SqlBridge::handle(commands::CommandRequest& request) {
   try {
     if (request.name == "load") {
       load(request);
@@ -103,14 +103,14 @@ bool SqlBridge::handle(shell::CommandRequest& request) {
     } else {
       return false;
     }
-  } catch (const shell::InvalidArgs& error) {
+  } catch (const commands::InvalidArgs& error) {
     request.responder.reject(error.what());
   }
   return true;
 }
 
-void SqlBridge::load(shell::CommandRequest& request) {
-  std::string db = shell::required_string(request.args, "db", request.name);
+void SqlBridge::load(commands::CommandRequest& request) {
+  std::string db = commands::required_string(request.args, "db", request.name);
   auto file = database_file_for(db, app_folder_);
   if (!file) {
     request.responder.reject(invalid_url_text(db));
@@ -126,7 +126,7 @@ void SqlBridge::load(shell::CommandRequest& request) {
 }
 
 void SqlBridge::open_pool(const std::string& db, const std::filesystem::path& file,
-                          const shell::Responder& responder) {
+                          const commands::Responder& responder) {
   try {
     create_folder(app_folder_);
     prepare_database_file(file, options_);
@@ -144,10 +144,10 @@ void SqlBridge::open_pool(const std::string& db, const std::filesystem::path& fi
   }
 }
 
-void SqlBridge::run_statement(shell::CommandRequest& request, bool with_rows) {
-  const std::string db = shell::required_string(request.args, "db", request.name);
-  std::string query = shell::required_string(request.args, "query", request.name);
-  shell::Json values = take_values(request.args, request.name);
+void SqlBridge::run_statement(commands::CommandRequest& request, bool with_rows) {
+  const std::string db = commands::required_string(request.args, "db", request.name);
+  std::string query = commands::required_string(request.args, "query", request.name);
+  commands::Json values = take_values(request.args, request.name);
   PoolJob job{statement_runner(with_rows, std::move(query), std::move(values)), request.responder};
   {
     std::lock_guard lock(mutex_);
@@ -160,8 +160,8 @@ void SqlBridge::run_statement(shell::CommandRequest& request, bool with_rows) {
   request.responder.reject(not_loaded_text(db));
 }
 
-void SqlBridge::close_pool(shell::CommandRequest& request) {
-  std::string db = shell::required_string(request.args, "db", request.name);
+void SqlBridge::close_pool(commands::CommandRequest& request) {
+  std::string db = commands::required_string(request.args, "db", request.name);
   std::shared_ptr<ConnectionPool> closing;
   {
     std::lock_guard lock(mutex_);

@@ -13,12 +13,12 @@
 
 #include "bridges/sql/connection_pool.h"
 #include "bridges/sql/sql_bridge_options.h"
-#include "shell/bridge.h"
-#include "shell/task_pool.h"
+#include "commands/bridge.h"
+#include "commands/task_pool.h"
 
 namespace tarnwick::bridges::sql {
 
-class SqlBridge final : public shell::Bridge {
+class SqlBridge final : public commands::Bridge {
  public:
   // app_folder is where the databases live; it is created on every load.
   explicit SqlBridge(std::filesystem::path app_folder, SqlBridgeOptions options = {});
@@ -44,7 +44,7 @@ class SqlBridge final : public shell::Bridge {
   // refusals of connection.h (a transaction left open, a NUL byte in the
   // query) and of statement_authorizer.h (as SQLite errors with code 23),
   // and the argument texts of shell/arguments.h.
-  bool handle(shell::CommandRequest& request) override;
+  bool handle(commands::CommandRequest& request) override;
 
   // Main thread. Finishes pending loads and closes, then closes every pool,
   // letting statements already asked for finish first for up to the exit
@@ -54,12 +54,12 @@ class SqlBridge final : public shell::Bridge {
   void on_exit() override;
 
  private:
-  void load(shell::CommandRequest& request);
-  void run_statement(shell::CommandRequest& request, bool with_rows);
-  void close_pool(shell::CommandRequest& request);
+  void load(commands::CommandRequest& request);
+  void run_statement(commands::CommandRequest& request, bool with_rows);
+  void close_pool(commands::CommandRequest& request);
   // On a worker of tasks_.
   void open_pool(const std::string& db, const std::filesystem::path& file,
-                 const shell::Responder& responder);
+                 const commands::Responder& responder);
   // With mutex_ held: keeps pool where on_exit finds it while it closes.
   std::shared_ptr<ConnectionPool> retire(std::unique_ptr<ConnectionPool> pool);
   // Any thread but the pool's own: closes a retired pool and forgets it.
@@ -67,7 +67,7 @@ class SqlBridge final : public shell::Bridge {
 
   const std::filesystem::path app_folder_;
   const SqlBridgeOptions options_;
-  std::unique_ptr<shell::TaskPool> tasks_;  // loads and closes; null after on_exit
+  std::unique_ptr<commands::TaskPool> tasks_;  // loads and closes; null after on_exit
 
   // Guards pools_. A statement is handed to its pool with the lock held, so
   // that a pool taken out of the map has received every statement it will.

@@ -8,18 +8,18 @@ namespace tarnwick::bridges::sql {
 
 namespace {
 
-int bind_one(sqlite3_stmt* statement, int index, const shell::Json& value) {
+int bind_one(sqlite3_stmt* statement, int index, const commands::Json& value) {
   switch (value.type()) {
-    case shell::Json::value_t::null:
+    case commands::Json::value_t::null:
       return sqlite3_bind_null(statement, index);
-    case shell::Json::value_t::string: {
+    case commands::Json::value_t::string: {
       const auto& text = value.get_ref<const std::string&>();
       return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC,
                                  SQLITE_UTF8);
     }
-    case shell::Json::value_t::number_integer:
-    case shell::Json::value_t::number_unsigned:
-    case shell::Json::value_t::number_float:
+    case commands::Json::value_t::number_integer:
+    case commands::Json::value_t::number_unsigned:
+    case commands::Json::value_t::number_float:
       // The page's numbers are JavaScript doubles; a column of integer
       // affinity turns a whole one back into an INTEGER.
       return sqlite3_bind_double(statement, index, value.get<double>());
@@ -33,7 +33,7 @@ int bind_one(sqlite3_stmt* statement, int index, const shell::Json& value) {
 
 }  // namespace
 
-std::size_t bind_values(sqlite3_stmt* statement, const shell::Json& values, std::size_t first) {
+std::size_t bind_values(sqlite3_stmt* statement, const commands::Json& values, std::size_t first) {
   const int count = sqlite3_bind_parameter_count(statement);
   const std::size_t available = values.is_array() ? values.size() : 0;
   for (int index = 1; index <= count; ++index) {

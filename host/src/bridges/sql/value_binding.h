@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tarnwick::bridges::sql {
 
@@ -19,6 +19,6 @@ namespace tarnwick::bridges::sql {
 // Strings are bound without a copy: values must outlive the statement's run,
 // and the bindings must be cleared before values goes away.
 // Throws DatabaseError when SQLite refuses a value (too big).
-std::size_t bind_values(sqlite3_stmt* statement, const shell::Json& values, std::size_t first);
+std::size_t bind_values(sqlite3_stmt* statement, const commands::Json& values, std::size_t first);
 
 }  // namespace tarnwick::bridges::sql

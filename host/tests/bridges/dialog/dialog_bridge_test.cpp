@@ -12,7 +12,7 @@ namespace tarnwick::bridges::dialog {
 namespace {
 
 namespace fs = std::filesystem;
-using shell::Json;
+using commands::Json;
 using namespace std::chrono_literals;
 
 // Waits this long for an answer only so that a fault fails instead of hanging.
@@ -54,43 +54,43 @@ class DialogBridgeTest : public ::testing::Test {
   }
 
   // Hands the request to the bridge; the future holds its one answer.
-  std::future<shell::CommandResult> send(std::string name, Json args) {
-    auto promise = std::make_shared<std::promise<shell::CommandResult>>();
-    shell::CommandRequest request;
+  std::future<commands::CommandResult> send(std::string name, commands::Json args) {
+    auto promise = std::make_shared<std::promise<commands::CommandResult>>();
+    commands::CommandRequest request;
     request.name = std::move(name);
     request.args = std::move(args);
-    request.responder = shell::Responder(
-        [promise](shell::CommandResult result) { promise->set_value(std::move(result)); });
+    request.responder = commands::Responder(
+        [promise](commands::CommandResult result) { promise->set_value(std::move(result)); });
     EXPECT_TRUE(bridge_.handle(request)) << request.name;
     return promise->get_future();
   }
 
-  shell::CommandResult answer_to(std::string name, Json args) {
-    std::future<shell::CommandResult> answer = send(std::move(name), std::move(args));
+  commands::CommandResult answer_to(std::string name, commands::Json args) {
+    std::future<commands::CommandResult> answer = send(std::move(name), std::move(args));
     if (answer.wait_for(kPatience) != std::future_status::ready) {
       ADD_FAILURE() << "no answer";
-      return shell::CommandResult::failure("no answer");
+      return commands::CommandResult::failure("no answer");
     }
     return answer.get();
   }
 
   tarnwick::testing::TemporaryFolder folder_;
   std::shared_ptr<FakeBackend> backend_ = std::make_shared<FakeBackend>();
-  std::shared_ptr<shell::AllowedPaths> allowed_ = std::make_shared<shell::AllowedPaths>();
+  std::shared_ptr<local_assets::AllowedPaths> allowed_ = std::make_shared<local_assets::AllowedPaths>();
   DialogBridge bridge_{backend_, allowed_};
 };
 
 TEST_F(DialogBridgeTest, OpenAnswersByTheShapeAsked) {
   struct Case {
-    Json options;
+    commands::Json options;
     std::optional<std::vector<std::string>> picked;
-    Json expected;
+    commands::Json expected;
   };
   const std::string a = at("picked.png");
   const std::string b = at("other.png");
   const Case cases[] = {
       {{{"multiple", false}, {"directory", false}}, std::vector{a}, a},
-      {Json::object(), std::vector{a}, a},
+      {commands::Json::object(), std::vector{a}, a},
       {{{"multiple", true}}, std::vector{a}, Json::array({a})},
       {{{"multiple", true}}, std::vector{a, b}, Json::array({a, b})},
       {{{"multiple", false}}, std::nullopt, nullptr},
@@ -100,7 +100,7 @@ TEST_F(DialogBridgeTest, OpenAnswersByTheShapeAsked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.dump());
     backend_->picked = c.picked;
-    const shell::CommandResult result = answer_to("open", {{"options", c.options}});
+    const commands::CommandResult result = answer_to("open", {{"options", c.options}});
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.value, c.expected);
   }
@@ -153,7 +153,7 @@ TEST_F(DialogBridgeTest, HandsTheOptionsToTheBackend) {
 TEST_F(DialogBridgeTest, RefusesBadArgumentsWithoutADialog) {
   struct Case {
     std::string command;
-    Json args;
+    commands::Json args;
     std::string error;
   };
   const Case cases[] = {
@@ -194,7 +194,7 @@ TEST_F(DialogBridgeTest, RefusesBadArgumentsWithoutADialog) {
     SCOPED_TRACE(c.args.dump());
     backend_->seen_message = "untouched";
     backend_->seen_options.title = "untouched";
-    const shell::CommandResult result = answer_to(c.command, c.args);
+    const commands::CommandResult result = answer_to(c.command, c.args);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, c.error);
     EXPECT_EQ(backend_->seen_message, "untouched");
@@ -205,7 +205,7 @@ TEST_F(DialogBridgeTest, RefusesBadArgumentsWithoutADialog) {
 TEST_F(DialogBridgeTest, ConfirmAnswersTheQuestion) {
   for (bool answer : {true, false}) {
     backend_->answer = answer;
-    const shell::CommandResult result = answer_to("confirm", {{"message", "Delete Amp build?"}});
+    const commands::CommandResult result = answer_to("confirm", {{"message", "Delete Amp build?"}});
     ASSERT_TRUE(result.ok);
     EXPECT_EQ(result.value, answer);
     EXPECT_EQ(backend_->seen_message, "Delete Amp build?");
@@ -214,7 +214,7 @@ TEST_F(DialogBridgeTest, ConfirmAnswersTheQuestion) {
 
 TEST_F(DialogBridgeTest, MessageIsShownAndAnsweredWithNull) {
   backend_->answer = true;
-  const shell::CommandResult result = answer_to("message", {{"message", "Saved"}});
+  const commands::CommandResult result = answer_to("message", {{"message", "Saved"}});
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(result.value, nullptr);
   EXPECT_EQ(backend_->seen_message, "Saved");
@@ -222,10 +222,10 @@ TEST_F(DialogBridgeTest, MessageIsShownAndAnsweredWithNull) {
 
 TEST_F(DialogBridgeTest, LeavesUnknownCommandsAlone) {
   for (const char* name : {"save", "ask", "Open", ""}) {
-    shell::CommandRequest request;
+    commands::CommandRequest request;
     request.name = name;
     request.args = {{"options", Json::object()}};
-    request.responder = shell::Responder([](shell::CommandResult) {});
+    request.responder = commands::Responder([](commands::CommandResult) {});
     EXPECT_FALSE(bridge_.handle(request)) << name;
     EXPECT_FALSE(request.responder.answered()) << name;
   }
@@ -233,7 +233,7 @@ TEST_F(DialogBridgeTest, LeavesUnknownCommandsAlone) {
 
 TEST_F(DialogBridgeTest, BackendFailureBecomesTheAnswer) {
   backend_->fail = true;
-  const shell::CommandResult result = answer_to("open", {{"options", Json::object()}});
+  const commands::CommandResult result = answer_to("open", {{"options", Json::object()}});
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.error, "the portal is gone");
 }
@@ -242,7 +242,7 @@ TEST_F(DialogBridgeTest, HandleReturnsWhileTheDialogIsOpen) {
   std::promise<void> close_dialog;
   backend_->release = close_dialog.get_future().share();
   backend_->picked = std::vector{at("picked.png")};
-  std::future<shell::CommandResult> answer = send("open", {{"options", Json::object()}});
+  std::future<commands::CommandResult> answer = send("open", {{"options", Json::object()}});
   // Had handle() waited for the dialog, the answer would be here already.
   EXPECT_EQ(answer.wait_for(0s), std::future_status::timeout);
   close_dialog.set_value();

@@ -9,12 +9,12 @@
 #include <limits>
 #include <random>
 
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tarnwick::bridges::sql {
 namespace {
 
-using shell::Json;
+using commands::Json;
 
 std::string string_text(std::string_view text) {
   std::string out;
@@ -61,7 +61,7 @@ TEST(JsonText, EscapesStringsAndReplacesIllFormedUtf8) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(string_text(c.text), c.written);
-    EXPECT_EQ(string_text(c.text), shell::dump_lenient(Json(c.text)));
+    EXPECT_EQ(string_text(c.text), commands::dump_lenient(Json(c.text)));
   }
 }
 
@@ -89,7 +89,7 @@ TEST(JsonText, WritesAnyBytesAsTheJsonWriterDoes) {
   for (int round = 0; round < 20000; ++round) {
     std::string bytes(length(random), '\0');
     for (char& byte : bytes) byte = plain(random) ? 'm' : static_cast<char>(kEdges[pick(random)]);
-    ASSERT_EQ(string_text(bytes), shell::dump_lenient(Json(bytes))) << "bytes " << hex_of(bytes);
+    ASSERT_EQ(string_text(bytes), commands::dump_lenient(Json(bytes))) << "bytes " << hex_of(bytes);
   }
 }
 

@@ -25,55 +25,55 @@ TemporaryFolder::~TemporaryFolder() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-std::future<shell::CommandResult> send(SqlBridge& bridge, const std::string& name,
-                                       shell::Json args) {
-  auto promise = std::make_shared<std::promise<shell::CommandResult>>();
+std::future<commands::CommandResult> send(SqlBridge& bridge, const std::string& name,
+                                       commands::Json args) {
+  auto promise = std::make_shared<std::promise<commands::CommandResult>>();
   auto future = promise->get_future();
-  shell::CommandRequest request;
+  commands::CommandRequest request;
   request.name = name;
   request.args = std::move(args);
-  request.responder = shell::Responder(
-      [promise](shell::CommandResult result) { promise->set_value(std::move(result)); });
+  request.responder = commands::Responder(
+      [promise](commands::CommandResult result) { promise->set_value(std::move(result)); });
   EXPECT_TRUE(bridge.handle(request)) << name;
   return future;
 }
 
-shell::CommandResult answer_of(std::future<shell::CommandResult>& pending) {
+commands::CommandResult answer_of(std::future<commands::CommandResult>& pending) {
   if (pending.wait_for(kPatience) != std::future_status::ready) {
     ADD_FAILURE() << "no answer";
-    return shell::CommandResult::failure("no answer");
+    return commands::CommandResult::failure("no answer");
   }
   return pending.get();
 }
 
-shell::CommandResult call(SqlBridge& bridge, const std::string& name, shell::Json args) {
+commands::CommandResult call(SqlBridge& bridge, const std::string& name, commands::Json args) {
   auto pending = send(bridge, name, std::move(args));
   return answer_of(pending);
 }
 
 namespace {
-shell::Json value_of(const shell::CommandResult& result, const std::string& what) {
+commands::Json value_of(const commands::CommandResult& result, const std::string& what) {
   EXPECT_TRUE(result.ok) << what << ": " << result.error;
   return result.parsed_value();
 }
 }  // namespace
 
-shell::Json load(SqlBridge& bridge, const std::string& db) {
+commands::Json load(SqlBridge& bridge, const std::string& db) {
   return value_of(call(bridge, "load", {{"db", db}}), "load " + db);
 }
 
-shell::Json execute(SqlBridge& bridge, const std::string& query, shell::Json values) {
+commands::Json execute(SqlBridge& bridge, const std::string& query, commands::Json values) {
   return value_of(call(bridge, "execute", {{"db", kDb}, {"query", query}, {"values", values}}),
                   query);
 }
 
-shell::Json select(SqlBridge& bridge, const std::string& query, shell::Json values) {
+commands::Json select(SqlBridge& bridge, const std::string& query, commands::Json values) {
   return value_of(call(bridge, "select", {{"db", kDb}, {"query", query}, {"values", values}}),
                   query);
 }
 
-std::string error_of(SqlBridge& bridge, const std::string& name, shell::Json args) {
-  const shell::CommandResult result = call(bridge, name, args);
+std::string error_of(SqlBridge& bridge, const std::string& name, commands::Json args) {
+  const commands::CommandResult result = call(bridge, name, args);
   EXPECT_FALSE(result.ok) << name << " " << args.dump() << " answered "
                           << result.parsed_value().dump();
   return result.error;

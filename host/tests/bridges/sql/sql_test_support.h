@@ -14,7 +14,7 @@
 #include <string>
 
 #include "bridges/sql/sql_bridge.h"
-#include "shell/command.h"
+#include "commands/command.h"
 
 namespace tarnwick::bridges::sql::test_support {
 
@@ -34,21 +34,21 @@ class TemporaryFolder {
 };
 
 // Sends name with args; the future holds the one answer.
-std::future<shell::CommandResult> send(SqlBridge& bridge, const std::string& name,
-                                       shell::Json args);
+std::future<commands::CommandResult> send(SqlBridge& bridge, const std::string& name,
+                                       commands::Json args);
 // Waits for an answer (a missing one after a minute fails the test).
-shell::CommandResult answer_of(std::future<shell::CommandResult>& pending);
+commands::CommandResult answer_of(std::future<commands::CommandResult>& pending);
 // send, then answer_of.
-shell::CommandResult call(SqlBridge& bridge, const std::string& name, shell::Json args);
+commands::CommandResult call(SqlBridge& bridge, const std::string& name, commands::Json args);
 
 // Shorthands for the commands on kDb; each expects success and answers the value.
-shell::Json load(SqlBridge& bridge, const std::string& db = kDb);
-shell::Json execute(SqlBridge& bridge, const std::string& query,
-                    shell::Json values = shell::Json::array());
-shell::Json select(SqlBridge& bridge, const std::string& query,
-                   shell::Json values = shell::Json::array());
+commands::Json load(SqlBridge& bridge, const std::string& db = kDb);
+commands::Json execute(SqlBridge& bridge, const std::string& query,
+                    commands::Json values = commands::Json::array());
+commands::Json select(SqlBridge& bridge, const std::string& query,
+                   commands::Json values = commands::Json::array());
 // The error text of a command that must fail.
-std::string error_of(SqlBridge& bridge, const std::string& name, shell::Json args);
+std::string error_of(SqlBridge& bridge, const std::string& name, commands::Json args);
 
 // Every connection that passes blocks until the gate opens.
 class Gate {

@@ -1,0 +1,18 @@
+// Decoding of one raw Brotli stream held in memory.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace tarnwick::assets {
+
+// The decoded bytes of stream, or nothing when the stream is corrupt or ends
+// early. expected_size only sizes the result's buffer up front. Throws
+// std::bad_alloc when the decoder runs out of memory.
+std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint8_t> stream,
+                                                       std::size_t expected_size);
+
+}  // namespace tarnwick::assets

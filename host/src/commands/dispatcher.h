@@ -1,0 +1,57 @@
+// Routes every command the page sends: the invoke-key check, the access
+// test, then the bridge of the command's namespace or the host's own handler.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <mutex>
+#include <string>
+
+#include "context/access_authority.h"
+#include "commands/bridge_registry.h"
+#include "commands/command.h"
+
+namespace tarnwick::commands {
+
+// The host's own commands (keys without "plugin:"). Returns true when it took
+// the request, which it then answers itself; false leaves it untouched.
+using CommandHandler = std::function<bool(CommandRequest&)>;
+
+// One call as it arrives from a page.
+struct IncomingCall {
+  std::string invoke_key;
+  std::string command;            // "plugin:sql|select" or a bare name
+  Json args = Json::object();
+  std::string window_label = "main";
+  std::string webview_label = "main";
+  bool local_origin = true;       // only the embedded page is local
+  std::string origin_url;         // the page's address when not local
+};
+
+class Dispatcher {
+ public:
+  // bridges must outlive the dispatcher. Refused invoke keys are reported on
+  // error_stream.
+  Dispatcher(context::AccessAuthority authority, BridgeRegistry& bridges, CommandHandler handler,
+             std::string invoke_key, std::ostream& error_stream);
+
+  // Main thread. Returns false when the call is dropped for a wrong invoke
+  // key; the responder is then never called. Otherwise the call's one answer
+  // reaches responder, now or later.
+  bool dispatch(IncomingCall call, Responder responder);
+
+  const std::string& invoke_key() const { return invoke_key_; }
+
+ private:
+  std::mutex authority_mutex_;
+  context::AccessAuthority authority_;
+  BridgeRegistry& bridges_;
+  CommandHandler handler_;
+  std::string invoke_key_;
+  std::ostream& error_stream_;
+};
+
+// 16 bytes from the system's random source, as 32 lower-case hex digits.
+std::string generate_invoke_key();
+
+}  // namespace tarnwick::commands

@@ -1,0 +1,48 @@
+// The one reading of a call that comes from outside the host: the window's
+// page posts it, the bridge CLI reads it from a line. Both forms pass the
+// same guard and the same checks, so that what one refuses the other cannot
+// be crashed by.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "commands/command.h"
+#include "commands/dispatcher.h"
+
+namespace tarnwick::commands {
+
+// Deeper texts are refused before they are parsed: the parser copes, but
+// every later serialisation of the values (bound values, answers, an echoed
+// id) recurses per level and would exhaust a thread's stack.
+inline constexpr int kMaxMessageNesting = 256;
+
+enum class MessageForm {
+  // {key, cmd, args, options} from the page; the shell fills in window,
+  // web view and origin. Only a message that carries the expected key has
+  // its command and arguments examined: one with another key comes back as
+  // a call, however malformed, so that the dispatcher drops it unanswered.
+  page,
+  // {id, cmd, args, window?, webview?, origin?} from a JSON line; there is
+  // no key, the call carries the expected one. origin "local" (the default)
+  // is the embedded page, any other text a remote address.
+  request_line,
+};
+
+// A message that could not be read as a call; it is answered with text.
+struct MalformedMessage {
+  std::string text;
+};
+
+struct ReadMessage {
+  std::variant<IncomingCall, MalformedMessage> outcome;
+  // request_line only: the request's "id" when the text was an object with
+  // one, else null; it goes back with the answer, even a refusal.
+  Json id;
+};
+
+// Parses text once. Never throws for any text.
+ReadMessage read_message(std::string_view text, MessageForm form, std::string_view expected_key);
+
+}  // namespace tarnwick::commands

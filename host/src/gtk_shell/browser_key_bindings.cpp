@@ -1,0 +1,109 @@
+#include "gtk_shell/browser_key_bindings.h"
+
+namespace tarnwick::gtk_shell {
+
+namespace {
+
+// The key as the keyboard's first layout names it without modifiers, so
+// that Ctrl+R is the same key with Shift held or a non-Latin layout active.
+guint base_keyval(const GdkEventKey* event) {
+  GdkKeymap* keymap = gdk_keymap_get_for_display(gdk_window_get_display(event->window));
+  guint keyval = 0;
+  if (!gdk_keymap_translate_keyboard_state(keymap, event->hardware_keycode, GdkModifierType(0), 0,
+                                           &keyval, nullptr, nullptr, nullptr)) {
+    keyval = event->keyval;
+  }
+  return gdk_keyval_to_lower(keyval);
+}
+
+web_page::Key key_of(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_F3: return web_page::Key::kF3;
+    case GDK_KEY_F5: return web_page::Key::kF5;
+    case GDK_KEY_Left: return web_page::Key::kLeft;
+    case GDK_KEY_Right: return web_page::Key::kRight;
+    case GDK_KEY_f: return web_page::Key::kLetterF;
+    case GDK_KEY_g: return web_page::Key::kLetterG;
+    case GDK_KEY_p: return web_page::Key::kLetterP;
+    case GDK_KEY_r: return web_page::Key::kLetterR;
+    case GDK_KEY_Back: return web_page::Key::kBrowserBack;
+    case GDK_KEY_Forward: return web_page::Key::kBrowserForward;
+    case GDK_KEY_Refresh:
+    case GDK_KEY_Reload: return web_page::Key::kBrowserRefresh;
+    default: return web_page::Key::kOther;
+  }
+}
+
+// Chords with the Super or Hyper key belong to the desktop.
+constexpr guint kDesktopModifiers = GDK_SUPER_MASK | GDK_HYPER_MASK | GDK_MOD4_MASK;
+
+void finish_print(WebKitPrintOperation* operation, gpointer) { g_object_unref(operation); }
+
+}  // namespace
+
+BrowserKeyBindings::BrowserKeyBindings(GtkWindow* window, WebKitWebView* view, FindBar& find_bar)
+    : window_(GTK_WINDOW(g_object_ref(window))),
+      view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
+      find_bar_(find_bar) {
+  g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key_press), this);
+}
+
+BrowserKeyBindings::~BrowserKeyBindings() {
+  g_signal_handlers_disconnect_by_data(window_, this);
+  g_object_unref(view_);
+  g_object_unref(window_);
+}
+
+gboolean BrowserKeyBindings::on_key_press(GtkWidget*, GdkEventKey* event, gpointer self) {
+  if (event->state & kDesktopModifiers) return FALSE;
+  const web_page::KeyChord chord{key_of(base_keyval(event)), (event->state & GDK_CONTROL_MASK) != 0,
+                       (event->state & GDK_MOD1_MASK) != 0, (event->state & GDK_SHIFT_MASK) != 0};
+  const web_page::BrowserAction action = browser_action_for(chord);
+  if (action == web_page::BrowserAction::kNone) return FALSE;
+  static_cast<BrowserKeyBindings*>(self)->run(action);
+  return TRUE;
+}
+
+void BrowserKeyBindings::run(web_page::BrowserAction action) {
+  switch (action) {
+    case web_page::BrowserAction::kReload:
+      webkit_web_view_reload(view_);
+      break;
+    case web_page::BrowserAction::kReloadBypassingCache:
+      webkit_web_view_reload_bypass_cache(view_);
+      break;
+    case web_page::BrowserAction::kFind:
+      find_bar_.open();
+      break;
+    case web_page::BrowserAction::kFindNext:
+      find_bar_.find_next();
+      break;
+    case web_page::BrowserAction::kFindPrevious:
+      find_bar_.find_previous();
+      break;
+    case web_page::BrowserAction::kPrint:
+      print();
+      break;
+    case web_page::BrowserAction::kBack:
+      if (webkit_web_view_can_go_back(view_)) webkit_web_view_go_back(view_);
+      break;
+    case web_page::BrowserAction::kForward:
+      if (webkit_web_view_can_go_forward(view_)) webkit_web_view_go_forward(view_);
+      break;
+    case web_page::BrowserAction::kNone:
+      break;
+  }
+}
+
+void BrowserKeyBindings::print() {
+  WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+  // A print that goes ahead runs on after the dialog; its operation lives
+  // until it has finished.
+  if (webkit_print_operation_run_dialog(operation, window_) == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
+    g_signal_connect(operation, "finished", G_CALLBACK(finish_print), nullptr);
+  } else {
+    g_object_unref(operation);
+  }
+}
+
+}  // namespace tarnwick::gtk_shell

@@ -1,0 +1,31 @@
+// The web view's browser keys, taken at the main window before the page sees
+// them: reload, find, print, and back and forward through the page's history.
+#pragma once
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "web_page/browser_keys.h"
+#include "gtk_shell/find_bar.h"
+
+namespace tarnwick::gtk_shell {
+
+class BrowserKeyBindings {
+ public:
+  // Main thread. find_bar must outlive the bindings.
+  BrowserKeyBindings(GtkWindow* window, WebKitWebView* view, FindBar& find_bar);
+  ~BrowserKeyBindings();
+  BrowserKeyBindings(const BrowserKeyBindings&) = delete;
+  BrowserKeyBindings& operator=(const BrowserKeyBindings&) = delete;
+
+ private:
+  static gboolean on_key_press(GtkWidget* window, GdkEventKey* event, gpointer self);
+  void run(web_page::BrowserAction action);
+  void print();
+
+  GtkWindow* window_;  // references of our own
+  WebKitWebView* view_;
+  FindBar& find_bar_;
+};
+
+}  // namespace tarnwick::gtk_shell

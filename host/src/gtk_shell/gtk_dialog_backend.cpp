@@ -1,0 +1,223 @@
+#include "gtk_shell/gtk_dialog_backend.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "gtk_shell/main_thread.h"
+
+namespace tarnwick::gtk_shell {
+
+namespace {
+
+using bridges::dialog::DialogFilter;
+using bridges::dialog::OpenDialogOptions;
+using Picked = std::optional<std::vector<std::string>>;
+
+// The one answer of one dialog. The first answer wins: the user's, or the
+// cancellation when the main window goes first.
+template <typename T>
+class Answer {
+ public:
+  std::future<T> future() { return promise_.get_future(); }
+  void give(T value) {
+    std::call_once(given_, [&] { promise_.set_value(std::move(value)); });
+  }
+
+ private:
+  std::promise<T> promise_;
+  std::once_flag given_;
+};
+
+std::string upper_case(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return text;
+}
+
+void add_filter(GtkFileChooser* chooser, const DialogFilter& filter) {
+  GtkFileFilter* file_filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(file_filter, filter.name.c_str());
+  for (const std::string& extension : filter.extensions) {
+    gtk_file_filter_add_pattern(file_filter, ("*." + extension).c_str());
+    // Patterns match case-sensitively; cameras write "IMG_0001.JPG".
+    if (std::string upper = upper_case(extension); upper != extension) {
+      gtk_file_filter_add_pattern(file_filter, ("*." + upper).c_str());
+    }
+  }
+  gtk_file_chooser_add_filter(chooser, file_filter);
+}
+
+void start_at(GtkFileChooser* chooser, const std::string& default_path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(default_path, error)) {
+    gtk_file_chooser_set_current_folder(chooser, default_path.c_str());
+  } else {
+    gtk_file_chooser_set_filename(chooser, default_path.c_str());
+  }
+}
+
+Picked chosen_paths(GtkFileChooser* chooser) {
+  std::vector<std::string> paths;
+  GSList* names = gtk_file_chooser_get_filenames(chooser);
+  for (GSList* item = names; item; item = item->next) {
+    paths.emplace_back(static_cast<const char*>(item->data));
+  }
+  g_slist_free_full(names, g_free);
+  if (paths.empty()) return std::nullopt;
+  return paths;
+}
+
+const char* picker_title(const OpenDialogOptions& options) {
+  if (options.title) return options.title->c_str();
+  if (options.directory) return options.multiple ? "Open Folders" : "Open Folder";
+  return options.multiple ? "Open Files" : "Open File";
+}
+
+void on_picker_response(GtkNativeDialog* native, gint response, gpointer data) {
+  auto* answer = static_cast<std::shared_ptr<Answer<Picked>>*>(data);
+  Picked picked;
+  if (response == GTK_RESPONSE_ACCEPT) picked = chosen_paths(GTK_FILE_CHOOSER(native));
+  (*answer)->give(std::move(picked));
+  g_object_unref(native);
+}
+
+void show_picker(GtkWindow* parent, const OpenDialogOptions& options,
+                 std::shared_ptr<Answer<Picked>> answer) {
+  GtkFileChooserNative* native = gtk_file_chooser_native_new(
+      picker_title(options), parent,
+      options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
+      nullptr, nullptr);
+  auto* chooser = GTK_FILE_CHOOSER(native);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+  gtk_file_chooser_set_select_multiple(chooser, options.multiple);
+  for (const DialogFilter& filter : options.filters) add_filter(chooser, filter);
+  if (options.default_path) start_at(chooser, *options.default_path);
+
+  g_signal_connect_data(native, "response", G_CALLBACK(on_picker_response),
+                        new std::shared_ptr<Answer<Picked>>(std::move(answer)),
+                        [](gpointer data, GClosure*) {
+                          delete static_cast<std::shared_ptr<Answer<Picked>>*>(data);
+                        },
+                        GConnectFlags(0));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+}
+
+void on_question_response(GtkDialog* dialog, gint response, gpointer data) {
+  auto* answer = static_cast<std::shared_ptr<Answer<bool>>*>(data);
+  (*answer)->give(response == GTK_RESPONSE_YES);
+  gtk_widget_destroy(GTK_WIDGET(dialog));
+}
+
+void show_question(GtkWindow* parent, const std::string& message,
+                   std::shared_ptr<Answer<bool>> answer) {
+  GtkWidget* dialog = gtk_message_dialog_new(
+      parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+      GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s", message.c_str());
+  if (parent) gtk_window_set_title(GTK_WINDOW(dialog), gtk_window_get_title(parent));
+  g_signal_connect_data(dialog, "response", G_CALLBACK(on_question_response),
+                        new std::shared_ptr<Answer<bool>>(std::move(answer)),
+                        [](gpointer data, GClosure*) {
+                          delete static_cast<std::shared_ptr<Answer<bool>>*>(data);
+                        },
+                        GConnectFlags(0));
+  gtk_widget_show(dialog);
+}
+
+class GtkDialogs final : public GtkDialogBackend,
+                         public std::enable_shared_from_this<GtkDialogs> {
+ public:
+  Picked pick(const OpenDialogOptions& options) override {
+    return run_dialog<Picked>(std::nullopt, [options](GtkWindow* parent, auto answer) {
+      show_picker(parent, options, std::move(answer));
+    });
+  }
+
+  bool ask(const std::string& message) override {
+    return run_dialog<bool>(false, [message](GtkWindow* parent, auto answer) {
+      show_question(parent, message, std::move(answer));
+    });
+  }
+
+  void attach_main_window(GtkWindow* window) override {
+    window_ = window;
+    g_signal_connect_data(window, "destroy", G_CALLBACK(on_window_destroyed),
+                          new std::weak_ptr<GtkDialogs>(weak_from_this()),
+                          [](gpointer data, GClosure*) {
+                            delete static_cast<std::weak_ptr<GtkDialogs>*>(data);
+                          },
+                          GConnectFlags(0));
+  }
+
+ private:
+  template <typename T, typename Show>
+  T run_dialog(T cancelled, Show show) {
+    auto answer = std::make_shared<Answer<T>>();
+    std::future<T> future = answer->future();
+    std::uint64_t id;
+    {
+      std::lock_guard lock(mutex_);
+      if (window_gone_) return cancelled;
+      id = next_id_++;
+      cancellations_[id] = [answer, cancelled] { answer->give(cancelled); };
+    }
+    run_on_main_thread([self = shared_from_this(), show, answer, cancelled] {
+      // Already answered as cancelled when the window went first.
+      if (self->window_gone()) return;
+      try {
+        show(self->window_, answer);
+      } catch (...) {
+        answer->give(cancelled);
+        throw;
+      }
+    });
+    T result = future.get();
+    std::lock_guard lock(mutex_);
+    cancellations_.erase(id);
+    return result;
+  }
+
+  bool window_gone() {
+    std::lock_guard lock(mutex_);
+    return window_gone_;
+  }
+
+  static void on_window_destroyed(GtkWidget*, gpointer data) {
+    if (auto self = static_cast<std::weak_ptr<GtkDialogs>*>(data)->lock()) self->window_destroyed();
+  }
+
+  void window_destroyed() {
+    window_ = nullptr;
+    std::map<std::uint64_t, std::function<void()>> waiting;
+    {
+      std::lock_guard lock(mutex_);
+      window_gone_ = true;
+      waiting.swap(cancellations_);
+    }
+    for (auto& [id, cancel] : waiting) cancel();
+  }
+
+  GtkWindow* window_ = nullptr;  // main thread only
+
+  std::mutex mutex_;
+  bool window_gone_ = false;
+  std::uint64_t next_id_ = 0;
+  std::map<std::uint64_t, std::function<void()>> cancellations_;
+};
+
+}  // namespace
+
+std::shared_ptr<GtkDialogBackend> make_gtk_dialog_backend() {
+  return std::make_shared<GtkDialogs>();
+}
+
+}  // namespace tarnwick::gtk_shell

@@ -1,0 +1,91 @@
+#include "gtk_shell/gtk_shell.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+#include "commands/dispatcher.h"
+#include "gtk_shell/browser_key_bindings.h"
+#include "gtk_shell/file_drops.h"
+#include "gtk_shell/find_bar.h"
+#include "gtk_shell/gobject_ptr.h"
+#include "gtk_shell/main_window.h"
+#include "gtk_shell/script_message_bridge.h"
+#include "gtk_shell/uri_schemes.h"
+#include "gtk_shell/web_context.h"
+#include "gtk_shell/web_view.h"
+
+namespace tarnwick::gtk_shell {
+
+namespace {
+
+// WebKitGTK's DMA-BUF renderer leaves the window blank on a number of NVIDIA
+// and Wayland set-ups; a choice the user made stands.
+void avoid_dmabuf_renderer() { setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0); }
+
+const context::WindowSettings& main_window_settings(const context::AppConfiguration& configuration) {
+  if (configuration.windows.empty()) throw std::runtime_error("the configuration names no window");
+  return configuration.windows.front();
+}
+
+std::string page_address(const context::WindowSettings& settings) {
+  std::string address(kPageOrigin);
+  address.push_back('/');
+  address.append(settings.url);
+  return address;
+}
+
+}  // namespace
+
+int run_gtk_application(context::AppContext app_context, startup::AppBuilder builder,
+                        const GtkShellOptions& options) {
+  avoid_dmabuf_renderer();
+  if (!gtk_init_check(nullptr, nullptr)) {
+    throw std::runtime_error("failed to initialise GTK: cannot open the display");
+  }
+  const context::WindowSettings& settings = main_window_settings(app_context.configuration);
+
+  commands::Dispatcher dispatcher(std::move(app_context.access_authority), builder.bridges,
+                        std::move(builder.command_handler), builder.invoke_key, std::cerr);
+  GObjectPtr<WebKitWebContext> web_context = create_web_context(app_context, builder.allowed_paths);
+  std::optional<AutomationHost> automation;
+  if (options.automation) automation.emplace(web_context.get(), app_context);
+  auto content = adopt_object(webkit_user_content_manager_new());
+  ScriptMessageBridge page_bridge(content.get(), dispatcher, settings.label);
+
+  GtkWindow* window = create_main_window(settings, app_context.default_window_icon);
+  WebKitWebView* view =
+      create_web_view({web_context.get(), content.get(), options.automation}, settings);
+  FindBar find_bar(view);
+  GtkWidget* content_area = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_box_pack_start(GTK_BOX(content_area), find_bar.widget(), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(content_area), GTK_WIDGET(view), TRUE, TRUE, 0);
+  gtk_container_add(GTK_CONTAINER(window), content_area);
+  gtk_widget_show(content_area);
+  BrowserKeyBindings browser_keys(window, view, find_bar);
+  page_bridge.set_web_view(view);
+  if (automation) automation->set_web_view(view);
+  std::optional<FileDrops> drops;
+  if (settings.drag_drop_enabled) drops.emplace(GTK_WIDGET(view), builder.allowed_paths);
+
+  // Closing is never held back: no delete handler, and the loop ends with
+  // the window.
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  if (options.main_window_created) options.main_window_created(window);
+
+  webkit_web_view_load_uri(view, page_address(settings).c_str());
+  gtk_widget_show(GTK_WIDGET(view));
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  present_main_window(window, settings);
+  if (app_context.assets) app_context.assets->setup();
+
+  gtk_main();
+
+  builder.bridges.notify_exit();
+  return 0;
+}
+
+}  // namespace tarnwick::gtk_shell

@@ -1,0 +1,45 @@
+// The host's end of the page bridge: the user scripts every page gets and
+// the "ipc" message handler that turns each posted call into a dispatch and
+// its answer into the message's reply.
+#pragma once
+
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+#include "commands/dispatcher.h"
+
+namespace tarnwick::gtk_shell {
+
+class ScriptMessageBridge {
+ public:
+  // Main thread. Adds the page-bridge script and then the dialog bridge's
+  // page script to content (main frame, document start) and registers the
+  // "ipc" handler with reply. dispatcher must outlive the bridge; calls are
+  // made in the name of window_label and its web view.
+  ScriptMessageBridge(WebKitUserContentManager* content, commands::Dispatcher& dispatcher,
+                      std::string window_label);
+  // Unhooks the handler; answers still under way reach their pages later.
+  ~ScriptMessageBridge();
+  ScriptMessageBridge(const ScriptMessageBridge&) = delete;
+  ScriptMessageBridge& operator=(const ScriptMessageBridge&) = delete;
+
+  // Main thread. The view whose address decides whether a call comes from
+  // the embedded page; while there is none, no call counts as local. Held
+  // weakly: it goes when the view does.
+  void set_web_view(WebKitWebView* view);
+
+ private:
+  static gboolean on_script_message_with_reply_received(WebKitUserContentManager* content,
+                                                        JSCValue* value,
+                                                        WebKitScriptMessageReply* reply,
+                                                        gpointer self);
+  void receive(JSCValue* value, WebKitScriptMessageReply* reply);
+
+  WebKitUserContentManager* content_;  // a reference of our own
+  commands::Dispatcher& dispatcher_;
+  std::string window_label_;
+  WebKitWebView* view_ = nullptr;
+};
+
+}  // namespace tarnwick::gtk_shell

@@ -1,0 +1,78 @@
+#include "gtk_shell/web_context.h"
+
+#include <stdexcept>
+
+#include "system/folders.h"
+#include "gtk_shell/uri_schemes.h"
+
+namespace tarnwick::gtk_shell {
+
+namespace {
+
+bool wants_private_browsing(const context::AppConfiguration& configuration) {
+  return !configuration.windows.empty() && configuration.windows.front().incognito;
+}
+
+GObjectPtr<WebKitWebsiteDataManager> create_data_manager(
+    const context::AppConfiguration& configuration) {
+  if (wants_private_browsing(configuration)) {
+    return adopt_object(webkit_website_data_manager_new_ephemeral());
+  }
+  const std::string data = system::app_data_folder(configuration.identifier).string();
+  const std::string cache = system::app_cache_folder(configuration.identifier).string();
+  return adopt_object(webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+}
+
+}  // namespace
+
+GObjectPtr<WebKitWebContext> create_web_context(const context::AppContext& app_context,
+                                                std::shared_ptr<local_assets::AllowedPaths> allowed) {
+  if (!app_context.assets) throw std::runtime_error("the application context holds no page assets");
+  auto data_manager = create_data_manager(app_context.configuration);
+  auto web_context =
+      adopt_object(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  register_uri_schemes(web_context.get(), *app_context.assets, std::move(allowed));
+  return web_context;
+}
+
+AutomationHost::AutomationHost(WebKitWebContext* context, const context::AppContext& app_context)
+    : context_(static_cast<WebKitWebContext*>(g_object_ref(context))),
+      name_(app_context.package_information.crate_name),
+      version_(app_context.package_information.version) {
+  webkit_web_context_set_automation_allowed(context_, TRUE);
+  g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
+}
+
+AutomationHost::~AutomationHost() {
+  set_web_view(nullptr);
+  for (const auto& session : sessions_) g_signal_handlers_disconnect_by_data(session.get(), this);
+  g_signal_handlers_disconnect_by_data(context_, this);
+  g_object_unref(context_);
+}
+
+void AutomationHost::set_web_view(WebKitWebView* view) {
+  if (view_) g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+  view_ = view;
+  if (view_) g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
+}
+
+void AutomationHost::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                           gpointer self) {
+  auto* host = static_cast<AutomationHost*>(self);
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, host->name_.c_str());
+  webkit_application_info_set_version(info, guint64(host->version_.major),
+                                      guint64(host->version_.minor),
+                                      guint64(host->version_.patch));
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), self);
+  host->sessions_.push_back(share_object(session));
+}
+
+WebKitWebView* AutomationHost::on_create_web_view(WebKitAutomationSession*, gpointer self) {
+  return static_cast<AutomationHost*>(self)->view_;
+}
+
+}  // namespace tarnwick::gtk_shell

@@ -1,0 +1,155 @@
+#include "commands/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "context/grant.h"
+
+namespace tarnwick::commands {
+namespace {
+
+// Answers "known" and refuses every other command name, recording what it got.
+class EchoBridge final : public Bridge {
+ public:
+  explicit EchoBridge(std::string name) : name_(std::move(name)) {}
+  std::string_view name() const override { return name_; }
+  bool handle(CommandRequest& request) override {
+    if (request.name != "select" && request.name != "load") return false;
+    seen = request.name;
+    request.responder.resolve(Json("handled " + request.name));
+    return true;
+  }
+  std::string seen;
+
+ private:
+  std::string name_;
+};
+
+struct Outcome {
+  bool answered = false;
+  CommandResult result;
+};
+
+class DispatcherTest : public ::testing::Test {
+ protected:
+  DispatcherTest() {
+    bridges_.register_bridge(std::make_unique<EchoBridge>("sql"));
+    bridges_.register_bridge(std::make_unique<EchoBridge>("dialog"));
+    dispatcher_ = std::make_unique<Dispatcher>(
+        context::AccessAuthority({}, context::build_resolved_grant()), bridges_,
+        [](CommandRequest& request) {
+          if (request.name != "reveal_path") return false;
+          request.responder.resolve(nullptr);
+          return true;
+        },
+        "key-1", errors_);
+  }
+
+  Outcome send(IncomingCall call) {
+    Outcome outcome;
+    Responder responder([&](CommandResult r) {
+      outcome.answered = true;
+      outcome.result = std::move(r);
+    });
+    dispatcher_->dispatch(std::move(call), responder);
+    return outcome;
+  }
+
+  static IncomingCall call(std::string command) {
+    IncomingCall c;
+    c.invoke_key = "key-1";
+    c.command = std::move(command);
+    return c;
+  }
+
+  BridgeRegistry bridges_;
+  std::ostringstream errors_;
+  std::unique_ptr<Dispatcher> dispatcher_;
+};
+
+struct DispatchCase {
+  std::string command;
+  std::string window = "main";
+  bool local = true;
+  bool ok;
+  std::string text;  // the answer's text value or the error text
+};
+
+TEST_F(DispatcherTest, DecidesEveryKindOfKey) {
+  const std::vector<DispatchCase> cases = {
+      {"plugin:sql|select", "main", true, true, "handled select"},
+      {"plugin:sql|close", "main", true, false, "Command plugin:sql|close not allowed by ACL"},
+      {"plugin:dialog|message", "main", true, false,
+       "Command plugin:dialog|message not allowed by ACL"},
+      {"plugin:fs|read_text_file", "main", true, false,
+       "Command plugin:fs|read_text_file not allowed by ACL"},
+      {"plugin:dialog|open", "main", true, false, "Command open not found"},
+      {"plugin:tray|new", "main", true, false, "plugin tray not found"},
+      {"plugin:window|title", "main", true, false, "plugin window not found"},
+      {"plugin:sql|select", "other", true, false, "Command plugin:sql|select not allowed by ACL"},
+      {"plugin:sql|select", "main", false, false, "Command plugin:sql|select not allowed by ACL"},
+      {"reveal", "main", true, false, "Command reveal not found"},
+      {"reveal_path", "other", true, true, ""},
+      {"reveal_path", "main", false, false, "Command reveal_path not allowed by ACL"},
+      {"reveal", "main", false, false, "Command reveal not allowed by ACL"},
+      {"plugin:sql", "main", true, false, "Command plugin:sql not allowed by ACL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command + " from " + c.window);
+    IncomingCall incoming = call(c.command);
+    incoming.window_label = c.window;
+    incoming.webview_label = c.window;
+    incoming.local_origin = c.local;
+    if (!c.local) incoming.origin_url = "https://example.com/";
+    Outcome outcome = send(std::move(incoming));
+    ASSERT_TRUE(outcome.answered);
+    EXPECT_EQ(outcome.result.ok, c.ok);
+    if (c.ok) {
+      if (!c.text.empty()) {
+        EXPECT_EQ(outcome.result.value, Json(c.text));
+      }
+    } else {
+      EXPECT_EQ(outcome.result.error, c.text);
+    }
+  }
+}
+
+TEST_F(DispatcherTest, BridgeReceivesTheNameAfterTheBar) {
+  auto* sql = static_cast<EchoBridge*>(bridges_.find("sql"));
+  send(call("plugin:sql|load"));
+  EXPECT_EQ(sql->seen, "load");
+}
+
+TEST_F(DispatcherTest, WrongInvokeKeyIsDroppedUnansweredAndReported) {
+  IncomingCall incoming = call("plugin:sql|select");
+  incoming.invoke_key = "forged";
+  Outcome outcome;
+  Responder responder([&](CommandResult) { outcome.answered = true; });
+  EXPECT_FALSE(dispatcher_->dispatch(std::move(incoming), responder));
+  EXPECT_FALSE(outcome.answered);
+  EXPECT_NE(errors_.str().find("key-1"), std::string::npos);
+  EXPECT_NE(errors_.str().find("forged"), std::string::npos);
+}
+
+TEST(BridgeRegistryTest, RegisteringANameAgainReplacesItAndMovesItToTheEnd) {
+  BridgeRegistry registry;
+  registry.register_bridge(std::make_unique<EchoBridge>("sql"));
+  registry.register_bridge(std::make_unique<EchoBridge>("dialog"));
+  auto replacement = std::make_unique<EchoBridge>("sql");
+  Bridge* expected = replacement.get();
+  registry.register_bridge(std::move(replacement));
+  EXPECT_EQ(registry.find("sql"), expected);
+  EXPECT_EQ(registry.names(), (std::vector<std::string_view>{"dialog", "sql"}));
+}
+
+TEST(InvokeKeyTest, IsThirtyTwoHexDigitsAndDiffersBetweenRuns) {
+  const std::string a = generate_invoke_key();
+  const std::string b = generate_invoke_key();
+  EXPECT_EQ(a.size(), 32u);
+  EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
+  EXPECT_NE(a, b);
+}
+
+}  // namespace
+}  // namespace tarnwick::commands
