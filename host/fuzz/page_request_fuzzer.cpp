@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "assets/page_assets.h"
+#include "assets/page_request.h"
 
 namespace {
 

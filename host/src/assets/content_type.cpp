@@ -1,7 +1,8 @@
+#include "assets/content_type.h"
+
 #include <array>
 
 #include "assets/content_sniffing.h"
-#include "assets/page_assets.h"
 
 namespace tarnwick::assets {
 

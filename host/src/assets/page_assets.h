@@ -1,5 +1,4 @@
-// The interface's files, compiled into the program Brotli-compressed, and
-// the mapping from a web-view request path to one of them.
+// The interface's files, compiled into the program Brotli-compressed.
 #pragma once
 
 #include <cstdint>
@@ -52,22 +51,5 @@ class PageAssets {
   std::span<const EmbeddedAsset> table_;
   std::span<const CspHashEntry> global_hashes_;
 };
-
-// The answer to a request for the page's private host.
-struct PageResponse {
-  std::string key;          // the key that was finally found
-  std::vector<std::uint8_t> body;
-  std::string content_type;
-  bool is_page = false;     // the key ends in ".html"
-};
-
-// Maps a request path (as the web view gives it, still percent-encoded) to
-// an asset, with the fallbacks that make every unknown path the page.
-// Nothing when not even "/index.html" is found.
-std::optional<PageResponse> resolve_page_request(const PageAssets& assets,
-                                                 std::string_view request_path);
-
-// The content type for a requested path and its bytes.
-std::string content_type_for(std::string_view path, std::span<const std::uint8_t> bytes);
 
 }  // namespace tarnwick::assets

@@ -1,6 +1,8 @@
+#include "assets/page_request.h"
+
 #include <array>
 
-#include "assets/page_assets.h"
+#include "assets/content_type.h"
 #include "text/utf8_lossy.h"
 #include "text/percent_decoding.h"
 

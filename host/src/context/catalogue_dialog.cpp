@@ -1,6 +1,7 @@
+#include "context/catalogue_dialog.h"
+
 #include <string_view>
 
-#include "context/catalogue_manifests.h"
 #include "context/catalogue_rules.h"
 
 namespace tarnwick::context {

@@ -1,6 +1,8 @@
 #include "context/catalogue_fs.h"
 
-#include "context/catalogue_manifests.h"
+#include "context/catalogue_fs_commands.h"
+#include "context/catalogue_fs_groups.h"
+#include "context/catalogue_fs_scopes.h"
 #include "context/catalogue_rules.h"
 
 namespace tarnwick::context {

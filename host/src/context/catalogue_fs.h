@@ -21,13 +21,7 @@ struct FsBase {
 // The 25 bases in key order ("app" first: the five application folders).
 const std::vector<FsBase>& fs_bases();
 
-// The permissions over single and several commands, and the empty ones.
-void insert_fs_command_entries(std::map<std::string, PermissionEntry>& permissions);
-
-// "scope" and the three scope permissions of every base.
-void insert_fs_scope_entries(std::map<std::string, PermissionEntry>& permissions);
-
-// The six folder-set groups of every base and "deny-default".
-std::map<std::string, PermissionGroup> build_fs_groups();
+// The manifest of the file-system namespace "fs".
+NamespaceManifest build_fs_manifest();
 
 }  // namespace tarnwick::context

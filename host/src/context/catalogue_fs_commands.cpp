@@ -1,3 +1,5 @@
+#include "context/catalogue_fs_commands.h"
+
 #include <string_view>
 
 #include "context/catalogue_fs.h"

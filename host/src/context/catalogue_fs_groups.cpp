@@ -1,3 +1,5 @@
+#include "context/catalogue_fs_groups.h"
+
 #include "context/catalogue_fs.h"
 
 namespace tarnwick::context {

@@ -1,3 +1,5 @@
+#include "context/catalogue_fs_scopes.h"
+
 #include "context/catalogue_fs.h"
 #include "context/catalogue_rules.h"
 #include "context/scope_record.h"

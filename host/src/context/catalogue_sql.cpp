@@ -1,4 +1,5 @@
-#include "context/catalogue_manifests.h"
+#include "context/catalogue_sql.h"
+
 #include "context/catalogue_rules.h"
 
 namespace tarnwick::context {

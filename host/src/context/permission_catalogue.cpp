@@ -1,6 +1,9 @@
 #include "context/permission_catalogue.h"
 
-#include "context/catalogue_manifests.h"
+#include "context/catalogue_core.h"
+#include "context/catalogue_dialog.h"
+#include "context/catalogue_fs.h"
+#include "context/catalogue_sql.h"
 
 namespace tarnwick::context {
 

@@ -1,5 +1,7 @@
 #include "gtk_shell/uri_schemes.h"
 
+#include "assets/page_request.h"
+
 #include <exception>
 #include <iostream>
 #include <string>

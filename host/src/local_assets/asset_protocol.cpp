@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "assets/page_assets.h"
+#include "assets/content_sniffing.h"
+#include "assets/content_type.h"
 #include "text/percent_decoding.h"
 
 namespace tarnwick::local_assets {
@@ -171,7 +172,7 @@ AssetResponse open_allowed_file(const fs::path& path, std::optional<std::string_
   if (range.kind == RangeDecision::Kind::unsatisfiable) return answer.unsatisfiable(size);
 
   std::error_code error;
-  const auto sniff_length = static_cast<std::size_t>(std::min<std::uint64_t>(kSniffLength, size));
+  const auto sniff_length = static_cast<std::size_t>(std::min<std::uint64_t>(assets::kSniffLength, size));
   const std::vector<std::uint8_t> sniffed = read_part(file.get(), 0, sniff_length, error);
   if (error) return answer.failure(error.message());
   std::string type = assets::content_type_for(path.string(), sniffed);

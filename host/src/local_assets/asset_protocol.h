@@ -22,9 +22,6 @@ namespace tarnwick::local_assets {
 // the client asks again from there.
 inline constexpr std::uint64_t kRangeLimit = std::uint64_t{4} << 20;
 
-// How many of the first bytes the content type is judged by.
-inline constexpr std::size_t kSniffLength = 8192;
-
 struct RangeDecision {
   enum class Kind { whole, part, unsatisfiable };
   Kind kind = Kind::whole;
@@ -78,7 +75,7 @@ struct AssetResponse {
 // file gives 404, one that cannot be opened for lack of rights 403, a folder,
 // a device, a named pipe or any other failure 500 with the failure's text as
 // text/plain, an unsatisfiable range 416. Only regular files are opened; of
-// their contents only the first kSniffLength bytes are read here, for the
+// their contents only the first assets::kSniffLength bytes are read here, for the
 // content type.
 //
 // Any thread; blocks for the file system's calls, so not the GTK main thread.

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "assets/page_assets.h"
+#include "assets/content_type.h"
 
 namespace tarnwick::assets {
 namespace {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "assets/page_assets.h"
+#include "assets/page_request.h"
 
 namespace tarnwick::assets {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "assets/page_assets.h"
+#include "assets/page_request.h"
 
 namespace tarnwick::assets {
 namespace {

@@ -1,5 +1,5 @@
-// One builder per namespace of the permission catalogue, each a table of its
-// own. build_permission_catalogue() calls them in key order.
+// The manifests of the core namespace "core" and its nine areas, each a
+// table of its own; the catalogue calls them in key order.
 #pragma once
 
 #include "context/permission_catalogue.h"
@@ -16,8 +16,5 @@ NamespaceManifest build_core_resources_manifest();
 NamespaceManifest build_core_tray_manifest();
 NamespaceManifest build_core_webview_manifest();
 NamespaceManifest build_core_window_manifest();
-NamespaceManifest build_dialog_manifest();
-NamespaceManifest build_fs_manifest();
-NamespaceManifest build_sql_manifest();
 
 }  // namespace tarnwick::context
