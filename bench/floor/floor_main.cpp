@@ -117,8 +117,8 @@ struct Floor {
   WebKitWebView* view = nullptr;
 };
 
-gboolean on_ipc_message(WebKitUserContentManager*, JSCValue* value,
-                        WebKitScriptMessageReply* reply, gpointer) {
+gboolean on_ipc_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                        gpointer) {
   ObjectPtr<JSCValue> answer(jsc_value_new_string(jsc_value_get_context(value), kReply));
   webkit_script_message_reply_return_value(reply, answer.get());
   return TRUE;
@@ -169,8 +169,8 @@ int run(int argc, char** argv) {
   webkit_user_content_manager_register_script_message_handler(content.get(), "report");
   g_signal_connect(content.get(), "script-message-with-reply-received::ipc",
                    G_CALLBACK(on_ipc_message), nullptr);
-  g_signal_connect(content.get(), "script-message-received::report",
-                   G_CALLBACK(on_report_message), &floor);
+  g_signal_connect(content.get(), "script-message-received::report", G_CALLBACK(on_report_message),
+                   &floor);
 
   floor.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(floor.window), "Floor");

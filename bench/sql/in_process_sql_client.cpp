@@ -15,8 +15,8 @@ commands::CommandResult InProcessSqlClient::call(std::string name, commands::Jso
   commands::CommandRequest request;
   request.name = std::move(name);
   request.args = std::move(args);
-  request.responder =
-      commands::Responder([answer](commands::CommandResult result) { answer->set_value(std::move(result)); });
+  request.responder = commands::Responder(
+      [answer](commands::CommandResult result) { answer->set_value(std::move(result)); });
   if (!bridge_.handle(request)) {
     return commands::CommandResult::failure("the SQL bridge has no command " + request.name);
   }

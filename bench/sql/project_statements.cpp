@@ -7,7 +7,7 @@ namespace tarnwick::bench {
 namespace {
 
 constexpr std::array<std::string_view, 4> kCategories = {"Hardware / Mods", "Apps / Tools",
-                                                          "Music / Guitars", "Game Dev"};
+                                                         "Music / Guitars", "Game Dev"};
 constexpr std::array<std::string_view, 3> kStatuses = {"Idea", "Active", "Paused"};
 constexpr std::array<std::string_view, 3> kPriorities = {"Low", "Normal", "High"};
 
@@ -23,7 +23,8 @@ ProjectRow sample_project(int n) {
   return ProjectRow{
       "Project " + number,
       "A weekend build that keeps growing: parts ordered, a first sketch done, and notes on "
-      "what to try next (" + number + ").",
+      "what to try next (" +
+          number + ").",
       pick(kCategories, n),
       pick(kStatuses, n),
       pick(kPriorities, n),
@@ -34,7 +35,7 @@ ProjectRow sample_project(int n) {
 
 commands::Json insert_values(const ProjectRow& row) {
   return commands::Json::array({row.name, row.description, row.category, row.status, row.priority,
-                             row.progress, row.cover_image_path});
+                                row.progress, row.cover_image_path});
 }
 
 }  // namespace tarnwick::bench

@@ -7,8 +7,8 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>

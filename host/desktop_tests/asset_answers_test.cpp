@@ -3,8 +3,6 @@
 // read asks for, however large the file.
 #include "gtk_shell/asset_answers.h"
 
-#include "common/resident_memory.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/resident_memory.h"
 #include "gtk_shell/file_part_stream.h"
 
 namespace tarnwick::gtk_shell {

@@ -5,9 +5,9 @@
 // starts a bus daemon of its own, with or without a file manager on it.
 #include "gtk_shell/desktop_file_explorer.h"
 
+#include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,13 +102,12 @@ TEST_F(DesktopFileExplorerTest, StartsTheHandlerTheDesktopChoseForThePath) {
   const LaunchCase cases[] = {
       {"a text file", Kind::open_with_default_handler, (folder / "plan.txt").string(),
        "text " + (folder / "plan.txt").string()},
-      {"a folder", Kind::open_with_default_handler, folder.string(),
-       "folder " + folder.string()},
+      {"a folder", Kind::open_with_default_handler, folder.string(), "folder " + folder.string()},
       {"a web link", Kind::open_with_default_handler, "https://example.com/a?b=1",
        "web https://example.com/a?b=1"},
       // As if it were a folder: the file manager says itself that it is not there.
-      {"a path that names nothing", Kind::open_with_default_handler,
-       (g_root / "gone.txt").string(), "folder " + (g_root / "gone.txt").string()},
+      {"a path that names nothing", Kind::open_with_default_handler, (g_root / "gone.txt").string(),
+       "folder " + (g_root / "gone.txt").string()},
       {"an empty path", Kind::open_with_default_handler, "", "folder "},
       // Handed over as one argument; no shell reads it.
       {"a path with shell syntax", Kind::open_with_default_handler,
@@ -143,7 +142,8 @@ class PrivateBus {
     write_file(config,
                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
                "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig><type>session</type><listen>unix:path=" + socket_.string() +
+               "<busconfig><type>session</type><listen>unix:path=" +
+                   socket_.string() +
                    "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
                    "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
                    "<allow own=\"*\"/></policy></busconfig>\n");
@@ -215,8 +215,8 @@ class RecordingFileManager {
 
  private:
   static void on_method_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                             const gchar*, GVariant* parameters,
-                             GDBusMethodInvocation* invocation, gpointer self) {
+                             const gchar*, GVariant* parameters, GDBusMethodInvocation* invocation,
+                             gpointer self) {
     GVariantIter* uris = nullptr;
     const gchar* startup = nullptr;
     g_variant_get(parameters, "(as&s)", &uris, &startup);
@@ -265,8 +265,9 @@ TEST_F(DesktopFileExplorerOnABusTest, AFileManagerOnTheBusShowsTheFile) {
   const fs::path file = g_root / "shown" / "plan.txt";
   write_file(file, "a plan\n");
 
-  EXPECT_EQ(explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}),
-            std::nullopt);
+  EXPECT_EQ(
+      explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}),
+      std::nullopt);
   settle(manager);
   EXPECT_EQ(manager.shown(), std::vector<std::string>{"file://" + file.string()});
   EXPECT_FALSE(fs::exists(launch_log()));
@@ -276,8 +277,9 @@ TEST_F(DesktopFileExplorerOnABusTest, WithoutAFileManagerOnTheBusItsFolderIsOpen
   ASSERT_TRUE(bus_.running());
   const fs::path file = g_root / "unshown" / "plan.txt";
   write_file(file, "a plan\n");
-  EXPECT_EQ(explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}),
-            std::nullopt);
+  EXPECT_EQ(
+      explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}),
+      std::nullopt);
   EXPECT_EQ(next_launch(), "folder " + file.parent_path().string());
 }
 
@@ -297,8 +299,9 @@ TEST_F(DesktopFileExplorerOnABusTest, DoesNotWaitForABusThatIsSlowToAnswer) {
   write_file(file, "a plan\n");
 
   bus_.pause();
-  EXPECT_EQ(explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}),
-            std::nullopt);
+  EXPECT_EQ(
+      explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}),
+      std::nullopt);
   const bool launched_while_paused = fs::exists(launch_log());
   bus_.resume();
   settle(manager);

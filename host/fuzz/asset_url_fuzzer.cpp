@@ -31,8 +31,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using tarnwick::local_assets::AllowedPaths;
-using tarnwick::testing::encode_uri_component;
 using tarnwick::local_assets::AssetResponse;
+using tarnwick::testing::encode_uri_component;
 
 constexpr std::string_view kOrigin = "tarnwick://localhost";
 
@@ -84,7 +84,8 @@ struct Fixture {
       struct stat info {};
       if (::stat(entry.path().c_str(), &info) == 0) servable.insert({info.st_dev, info.st_ino});
     }
-    allowed = new AllowedPaths({tarnwick::local_assets::resolve_scope_pattern("$PICTURE/**", pictures)});
+    allowed =
+        new AllowedPaths({tarnwick::local_assets::resolve_scope_pattern("$PICTURE/**", pictures)});
   }
 
   static void write(const fs::path& file, const std::string& contents) {
@@ -123,9 +124,9 @@ void check_answer(const local_assets::AssetResponse& answer) {
   expect(serves || answer.status == 403 || answer.status == 404 || answer.status == 416 ||
              answer.status == 500,
          "a known status");
-  expect(answer.header("Content-Range").has_value() ==
-             (answer.status == 206 || answer.status == 416),
-         "Content-Range exactly on 206 and 416");
+  expect(
+      answer.header("Content-Range").has_value() == (answer.status == 206 || answer.status == 416),
+      "Content-Range exactly on 206 and 416");
   if (!serves) return;
 
   struct stat info {};
@@ -180,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_range_decision(*range, file_size);
     }
   }
-  check_answer(tarnwick::local_assets::answer_asset_request(encoded_path, range, *made.allowed, kOrigin));
+  check_answer(
+      tarnwick::local_assets::answer_asset_request(encoded_path, range, *made.allowed, kOrigin));
   return 0;
 }

@@ -31,7 +31,8 @@ void check(const tarnwick::commands::ReadMessage& read, tarnwick::commands::Mess
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarnwick::commands;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (commands::MessageForm form : {commands::MessageForm::page, commands::MessageForm::request_line}) {
+  for (commands::MessageForm form :
+       {commands::MessageForm::page, commands::MessageForm::request_line}) {
     check(read_message(text, form, kKey), form);
   }
   return 0;

@@ -13,8 +13,8 @@ namespace tarnwick::assets {
 
 // One entry of the asset table; points at constant data.
 struct EmbeddedAsset {
-  std::string_view key;                     // "/index.html", "/assets/..."
-  std::span<const std::uint8_t> compressed; // raw Brotli stream
+  std::string_view key;                      // "/index.html", "/assets/..."
+  std::span<const std::uint8_t> compressed;  // raw Brotli stream
   std::size_t decoded_size = 0;
 };
 

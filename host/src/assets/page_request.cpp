@@ -3,8 +3,8 @@
 #include <array>
 
 #include "assets/content_type.h"
-#include "text/utf8_lossy.h"
 #include "text/percent_decoding.h"
+#include "text/utf8_lossy.h"
 
 namespace tarnwick::assets {
 

@@ -13,10 +13,10 @@ namespace tarnwick::assets {
 
 // The answer to a request for the page's private host.
 struct PageResponse {
-  std::string key;          // the key that was finally found
+  std::string key;  // the key that was finally found
   std::vector<std::uint8_t> body;
   std::string content_type;
-  bool is_page = false;     // the key ends in ".html"
+  bool is_page = false;  // the key ends in ".html"
 };
 
 // Maps a request path (as the web view gives it, still percent-encoded) to

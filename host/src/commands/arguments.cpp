@@ -14,15 +14,33 @@ std::string invalid_args_text(std::string_view key, std::string_view command,
 std::string invalid_type_reason(const json& value, std::string_view expected) {
   std::string found;
   switch (value.type()) {
-    case json::value_t::null: found = "null"; break;
-    case json::value_t::boolean: found = std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`"; break;
-    case json::value_t::number_integer: found = "integer `" + std::to_string(value.get<std::int64_t>()) + "`"; break;
-    case json::value_t::number_unsigned: found = "integer `" + std::to_string(value.get<std::uint64_t>()) + "`"; break;
-    case json::value_t::number_float: found = "floating point `" + value.dump() + "`"; break;
-    case json::value_t::string: found = "string " + value.dump(); break;
-    case json::value_t::array: found = "sequence"; break;
-    case json::value_t::object: found = "map"; break;
-    default: found = "unknown"; break;
+    case json::value_t::null:
+      found = "null";
+      break;
+    case json::value_t::boolean:
+      found = std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+      break;
+    case json::value_t::number_integer:
+      found = "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+      break;
+    case json::value_t::number_unsigned:
+      found = "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+      break;
+    case json::value_t::number_float:
+      found = "floating point `" + value.dump() + "`";
+      break;
+    case json::value_t::string:
+      found = "string " + value.dump();
+      break;
+    case json::value_t::array:
+      found = "sequence";
+      break;
+    case json::value_t::object:
+      found = "map";
+      break;
+    default:
+      found = "unknown";
+      break;
   }
   std::string reason = "invalid type: " + found + ", expected ";
   reason.append(expected);

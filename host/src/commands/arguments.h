@@ -2,12 +2,11 @@
 // "invalid args `KEY` for command `NAME`: REASON".
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 namespace tarnwick::commands {
 
@@ -29,7 +28,7 @@ std::string required_string(const nlohmann::ordered_json& args, std::string_view
 std::optional<std::string> optional_string(const nlohmann::ordered_json& args, std::string_view key,
                                            std::string_view command);
 // The value under key; throws InvalidArgs when the key is missing.
-const nlohmann::ordered_json& required_value(const nlohmann::ordered_json& args, std::string_view key,
-                                     std::string_view command);
+const nlohmann::ordered_json& required_value(const nlohmann::ordered_json& args,
+                                             std::string_view key, std::string_view command);
 
 }  // namespace tarnwick::commands

@@ -44,9 +44,9 @@ bool Dispatcher::dispatch(IncomingCall call, Responder responder) {
   std::optional<std::vector<context::GrantedCommand>> granted;
   {
     std::lock_guard lock(authority_mutex_);
-    granted = authority_.check_access(
-        call.command, context::CallerIdentity{call.window_label, call.webview_label,
-                                              call.local_origin, call.origin_url});
+    granted = authority_.check_access(call.command,
+                                      context::CallerIdentity{call.window_label, call.webview_label,
+                                                              call.local_origin, call.origin_url});
   }
 
   CommandRequest request;
@@ -63,7 +63,8 @@ bool Dispatcher::dispatch(IncomingCall call, Responder responder) {
     const std::string_view rest = key.substr(kPluginPrefix.size());
     const auto bar = rest.find('|');
     const std::string_view plugin = bar == std::string_view::npos ? rest : rest.substr(0, bar);
-    request.name = std::string(bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1));
+    request.name =
+        std::string(bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1));
 
     Bridge* bridge = bridges_.find(plugin);
     if (!bridge) {

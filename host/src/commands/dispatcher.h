@@ -7,9 +7,9 @@
 #include <mutex>
 #include <string>
 
-#include "context/access_authority.h"
 #include "commands/bridge_registry.h"
 #include "commands/command.h"
+#include "context/access_authority.h"
 
 namespace tarnwick::commands {
 
@@ -20,12 +20,12 @@ using CommandHandler = std::function<bool(CommandRequest&)>;
 // One call as it arrives from a page.
 struct IncomingCall {
   std::string invoke_key;
-  std::string command;            // "plugin:sql|select" or a bare name
+  std::string command;  // "plugin:sql|select" or a bare name
   Json args = Json::object();
   std::string window_label = "main";
   std::string webview_label = "main";
-  bool local_origin = true;       // only the embedded page is local
-  std::string origin_url;         // the page's address when not local
+  bool local_origin = true;  // only the embedded page is local
+  std::string origin_url;    // the page's address when not local
 };
 
 class Dispatcher {

@@ -9,10 +9,9 @@ namespace {
 bool origin_passes(const CommandOrigin& origin, const CallerIdentity& caller) {
   if (origin.local) return caller.local_origin;
   if (caller.local_origin) return false;
-  return std::any_of(origin.remote_url_patterns.begin(), origin.remote_url_patterns.end(),
-                     [&](const std::string& pattern) {
-                       return GlobPattern(pattern).matches(caller.origin_url);
-                     });
+  return std::any_of(
+      origin.remote_url_patterns.begin(), origin.remote_url_patterns.end(),
+      [&](const std::string& pattern) { return GlobPattern(pattern).matches(caller.origin_url); });
 }
 
 bool any_matches(const std::vector<GlobPattern>& patterns, std::string_view label) {

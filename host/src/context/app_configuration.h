@@ -5,13 +5,12 @@
 
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace tarnwick::context {
 
@@ -24,9 +23,9 @@ inline constexpr std::string_view kAssetProtocolScopePattern = "$PICTURE/**";
 
 struct WindowSettings {
   std::string label = "main";
-  std::string url = "index.html";   // a path inside the embedded page assets
+  std::string url = "index.html";  // a path inside the embedded page assets
   std::string title;
-  double width = 800.0;             // content area, logical pixels
+  double width = 800.0;  // content area, logical pixels
   double height = 600.0;
   bool create = true;
   bool resizable = true;

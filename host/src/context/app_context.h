@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "assets/page_assets.h"
 #include "context/access_authority.h"
 #include "context/app_configuration.h"
-#include "assets/page_assets.h"
 
 namespace tarnwick::context {
 

@@ -17,8 +17,7 @@ NamespaceManifest build_dialog_manifest() {
   for (const char* question : {"ask", "confirm"}) {
     insert_entry(manifest.permissions,
                  allowing_entry(std::string("allow-") + question, {"message"}));
-    insert_entry(manifest.permissions,
-                 denying_entry(std::string("deny-") + question, {"message"}));
+    insert_entry(manifest.permissions, denying_entry(std::string("deny-") + question, {"message"}));
   }
   return manifest;
 }

@@ -15,12 +15,9 @@ struct FolderSet {
 };
 
 constexpr FolderSet kFolderSets[] = {
-    {"-meta", "read-meta", "-index"},
-    {"-meta-recursive", "read-meta", "-recursive"},
-    {"-read", "read-all", ""},
-    {"-read-recursive", "read-all", "-recursive"},
-    {"-write", "write-all", ""},
-    {"-write-recursive", "write-all", "-recursive"},
+    {"-meta", "read-meta", "-index"}, {"-meta-recursive", "read-meta", "-recursive"},
+    {"-read", "read-all", ""},        {"-read-recursive", "read-all", "-recursive"},
+    {"-write", "write-all", ""},      {"-write-recursive", "write-all", "-recursive"},
 };
 
 void insert_group(std::map<std::string, PermissionGroup>& groups, PermissionGroup group) {
@@ -35,14 +32,15 @@ std::map<std::string, PermissionGroup> build_fs_groups() {
   for (const auto& base : fs_bases()) {
     const std::string name(base.name);
     for (const auto& set : kFolderSets) {
-      insert_group(groups, PermissionGroup{"allow-" + name + std::string(set.suffix), "",
+      insert_group(groups, PermissionGroup{"allow-" + name + std::string(set.suffix),
+                                           "",
                                            {std::string(set.access_level),
                                             "scope-" + name + std::string(set.scope_suffix)}});
     }
   }
   insert_group(groups,
-               PermissionGroup{"deny-default", "",
-                               {"deny-webview-data-linux", "deny-webview-data-windows"}});
+               PermissionGroup{
+                   "deny-default", "", {"deny-webview-data-linux", "deny-webview-data-windows"}});
   return groups;
 }
 

@@ -3,9 +3,8 @@
 // The catalogue holds these in their JSON form; nothing applies them.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace tarnwick::context {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "file_manager/file_explorer.h"
 #include "commands/dispatcher.h"
+#include "file_manager/file_explorer.h"
 
 namespace tarnwick::file_manager {
 

@@ -44,8 +44,8 @@ void run_asset_job(GTask* task, gpointer, gpointer data, GCancellable*) {
     const AssetRequest& request = job->request;
     std::optional<std::string_view> range;
     if (request.range_header) range = *request.range_header;
-    job->outcome.answer = streamed(
-        local_assets::answer_asset_request(request.encoded_path, range, *job->allowed, request.page_origin));
+    job->outcome.answer = streamed(local_assets::answer_asset_request(
+        request.encoded_path, range, *job->allowed, request.page_origin));
   } catch (const std::exception& failure) {
     job->outcome.answer.reset();
     job->outcome.failure = failure.what();
@@ -68,7 +68,8 @@ void on_asset_job_done(GObject*, GAsyncResult* result, gpointer) {
 
 }  // namespace
 
-void answer_asset_in_background(AssetRequest request, std::shared_ptr<const local_assets::AllowedPaths> allowed,
+void answer_asset_in_background(AssetRequest request,
+                                std::shared_ptr<const local_assets::AllowedPaths> allowed,
                                 std::function<void(AssetOutcome)> done) {
   auto job = std::make_unique<AssetJob>(
       AssetJob{std::move(request), std::move(allowed), std::move(done), {}});

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "gtk_shell/gobject_ptr.h"
 #include "local_assets/allowed_paths.h"
 #include "local_assets/asset_protocol.h"
-#include "gtk_shell/gobject_ptr.h"
 
 namespace tarnwick::gtk_shell {
 
@@ -42,7 +42,8 @@ struct AssetOutcome {
 // Main thread (or any thread whose thread-default main context runs). Returns
 // at once; done is called later on that same context, exactly once, with the
 // answer_asset_request answer for the request. done must not throw.
-void answer_asset_in_background(AssetRequest request, std::shared_ptr<const local_assets::AllowedPaths> allowed,
+void answer_asset_in_background(AssetRequest request,
+                                std::shared_ptr<const local_assets::AllowedPaths> allowed,
                                 std::function<void(AssetOutcome)> done);
 
 }  // namespace tarnwick::gtk_shell

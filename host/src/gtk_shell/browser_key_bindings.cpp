@@ -18,19 +18,31 @@ guint base_keyval(const GdkEventKey* event) {
 
 web_page::Key key_of(guint keyval) {
   switch (keyval) {
-    case GDK_KEY_F3: return web_page::Key::kF3;
-    case GDK_KEY_F5: return web_page::Key::kF5;
-    case GDK_KEY_Left: return web_page::Key::kLeft;
-    case GDK_KEY_Right: return web_page::Key::kRight;
-    case GDK_KEY_f: return web_page::Key::kLetterF;
-    case GDK_KEY_g: return web_page::Key::kLetterG;
-    case GDK_KEY_p: return web_page::Key::kLetterP;
-    case GDK_KEY_r: return web_page::Key::kLetterR;
-    case GDK_KEY_Back: return web_page::Key::kBrowserBack;
-    case GDK_KEY_Forward: return web_page::Key::kBrowserForward;
+    case GDK_KEY_F3:
+      return web_page::Key::kF3;
+    case GDK_KEY_F5:
+      return web_page::Key::kF5;
+    case GDK_KEY_Left:
+      return web_page::Key::kLeft;
+    case GDK_KEY_Right:
+      return web_page::Key::kRight;
+    case GDK_KEY_f:
+      return web_page::Key::kLetterF;
+    case GDK_KEY_g:
+      return web_page::Key::kLetterG;
+    case GDK_KEY_p:
+      return web_page::Key::kLetterP;
+    case GDK_KEY_r:
+      return web_page::Key::kLetterR;
+    case GDK_KEY_Back:
+      return web_page::Key::kBrowserBack;
+    case GDK_KEY_Forward:
+      return web_page::Key::kBrowserForward;
     case GDK_KEY_Refresh:
-    case GDK_KEY_Reload: return web_page::Key::kBrowserRefresh;
-    default: return web_page::Key::kOther;
+    case GDK_KEY_Reload:
+      return web_page::Key::kBrowserRefresh;
+    default:
+      return web_page::Key::kOther;
   }
 }
 
@@ -57,7 +69,8 @@ BrowserKeyBindings::~BrowserKeyBindings() {
 gboolean BrowserKeyBindings::on_key_press(GtkWidget*, GdkEventKey* event, gpointer self) {
   if (event->state & kDesktopModifiers) return FALSE;
   const web_page::KeyChord chord{key_of(base_keyval(event)), (event->state & GDK_CONTROL_MASK) != 0,
-                       (event->state & GDK_MOD1_MASK) != 0, (event->state & GDK_SHIFT_MASK) != 0};
+                                 (event->state & GDK_MOD1_MASK) != 0,
+                                 (event->state & GDK_SHIFT_MASK) != 0};
   const web_page::BrowserAction action = browser_action_for(chord);
   if (action == web_page::BrowserAction::kNone) return FALSE;
   static_cast<BrowserKeyBindings*>(self)->run(action);
@@ -99,7 +112,8 @@ void BrowserKeyBindings::print() {
   WebKitPrintOperation* operation = webkit_print_operation_new(view_);
   // A print that goes ahead runs on after the dialog; its operation lives
   // until it has finished.
-  if (webkit_print_operation_run_dialog(operation, window_) == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
+  if (webkit_print_operation_run_dialog(operation, window_) ==
+      WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
     g_signal_connect(operation, "finished", G_CALLBACK(finish_print), nullptr);
   } else {
     g_object_unref(operation);

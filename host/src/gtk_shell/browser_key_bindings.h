@@ -5,8 +5,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include "web_page/browser_keys.h"
 #include "gtk_shell/find_bar.h"
+#include "web_page/browser_keys.h"
 
 namespace tarnwick::gtk_shell {
 

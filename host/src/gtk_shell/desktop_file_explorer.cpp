@@ -42,7 +42,8 @@ std::optional<std::string> launch_with(GAppInfo* handler, GList* uris) {
 // Starts the default handler of uri; nothing on success.
 std::optional<std::string> launch_default_handler(const std::string& uri) {
   GObjectPtr<GAppInfo> handler;
-  if (const char* scheme = g_uri_peek_scheme(uri.c_str()); scheme && std::string_view(scheme) != "file") {
+  if (const char* scheme = g_uri_peek_scheme(uri.c_str());
+      scheme && std::string_view(scheme) != "file") {
     handler = adopt_object(g_app_info_get_default_for_uri_scheme(scheme));
   }
   if (!handler) {
@@ -97,8 +98,8 @@ void open_folder_instead(const ShowItemsCall& call, const char* reason) {
                 << std::endl;
     }
   } catch (const std::exception& failure) {
-    std::cerr << "tarnwick: could not open the folder of " << call.path << ": "
-              << failure.what() << std::endl;
+    std::cerr << "tarnwick: could not open the folder of " << call.path << ": " << failure.what()
+              << std::endl;
   }
 }
 

@@ -11,11 +11,10 @@ namespace tarnwick::gtk_shell {
 // show the file selected and waits neither for the bus nor for its answer;
 // when no file manager can be reached that way (no bus, none running and
 // none the bus can start, or an error from it), the file's folder goes to
-// the default handler instead, and the error stream says why. open_with_default_handler hands the path unchanged to
-// GIO's default handler for it: a text with a URI scheme as that URI,
-// anything else as a file path; a path that names nothing goes to the
-// handler of folders as if it were one, and an empty path starts that
-// handler on nothing. Nothing passes through a shell.
+// the default handler instead, and the error stream says why. open_with_default_handler hands the
+// path unchanged to GIO's default handler for it: a text with a URI scheme as that URI, anything
+// else as a file path; a path that names nothing goes to the handler of folders as if it were one,
+// and an empty path starts that handler on nothing. Nothing passes through a shell.
 //
 // Failures to start anything come back as "program not found" (no handler)
 // or GLib's message + " (os error N)". What the started program then does is

@@ -81,7 +81,7 @@ void FileDrops::on_drag_data_received(GtkWidget* view, GdkDragContext* drag, gin
 
 void FileDrops::allow_dropped(GtkSelectionData* data) {
   std::unique_ptr<gchar*, decltype(&g_strfreev)> uris(gtk_selection_data_get_uris(data),
-                                                       g_strfreev);
+                                                      g_strfreev);
   if (!uris) return;
   for (gchar** uri = uris.get(); *uri; ++uri) {
     GCharPtr path(g_filename_from_uri(*uri, nullptr, nullptr));

@@ -23,14 +23,13 @@ class FileDrops {
   FileDrops& operator=(const FileDrops&) = delete;
 
  private:
-  static gboolean on_drag_motion(GtkWidget* view, GdkDragContext* drag, gint x, gint y,
-                                 guint time, gpointer self);
+  static gboolean on_drag_motion(GtkWidget* view, GdkDragContext* drag, gint x, gint y, guint time,
+                                 gpointer self);
   static void on_drag_leave(GtkWidget* view, GdkDragContext* drag, guint time, gpointer self);
-  static gboolean on_drag_drop(GtkWidget* view, GdkDragContext* drag, gint x, gint y,
-                               guint time, gpointer self);
+  static gboolean on_drag_drop(GtkWidget* view, GdkDragContext* drag, gint x, gint y, guint time,
+                               gpointer self);
   static void on_drag_data_received(GtkWidget* view, GdkDragContext* drag, gint x, gint y,
-                                    GtkSelectionData* data, guint info, guint time,
-                                    gpointer self);
+                                    GtkSelectionData* data, guint info, guint time, gpointer self);
 
   void allow_dropped(GtkSelectionData* data);
 

@@ -122,8 +122,7 @@ namespace tarnwick::gtk_shell {
 
 GObjectPtr<GInputStream> make_file_part_stream(system::FileDescriptor file, std::uint64_t offset,
                                                std::uint64_t length) {
-  auto* stream =
-      as_part_stream(g_object_new(tarnwick_file_part_stream_get_type(), nullptr));
+  auto* stream = as_part_stream(g_object_new(tarnwick_file_part_stream_get_type(), nullptr));
   stream->fd = file.release();
   stream->offset = offset;
   stream->remaining = length;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "system/file_descriptor.h"
 #include "gtk_shell/gobject_ptr.h"
+#include "system/file_descriptor.h"
 
 namespace tarnwick::gtk_shell {
 

@@ -6,7 +6,8 @@ namespace tarnwick::gtk_shell {
 
 namespace {
 
-constexpr guint32 kFindOptions = WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
+constexpr guint32 kFindOptions =
+    WEBKIT_FIND_OPTIONS_CASE_INSENSITIVE | WEBKIT_FIND_OPTIONS_WRAP_AROUND;
 // Matches highlighted at once; finding goes on past them.
 constexpr guint kHighlightedMatches = 1000;
 constexpr int kEntryWidthChars = 30;

@@ -44,7 +44,7 @@ class FindBar {
   // A closed bar leaves no highlight behind and hands the keys back to the page.
   void closed();
 
-  WebKitWebView* view_;           // references of our own
+  WebKitWebView* view_;  // references of our own
   WebKitFindController* finder_;
   GtkWidget* bar_;
   GtkWidget* entry_;

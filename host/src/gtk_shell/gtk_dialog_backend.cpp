@@ -103,12 +103,11 @@ void show_picker(GtkWindow* parent, const OpenDialogOptions& options,
   for (const DialogFilter& filter : options.filters) add_filter(chooser, filter);
   if (options.default_path) start_at(chooser, *options.default_path);
 
-  g_signal_connect_data(native, "response", G_CALLBACK(on_picker_response),
-                        new std::shared_ptr<Answer<Picked>>(std::move(answer)),
-                        [](gpointer data, GClosure*) {
-                          delete static_cast<std::shared_ptr<Answer<Picked>>*>(data);
-                        },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      native, "response", G_CALLBACK(on_picker_response),
+      new std::shared_ptr<Answer<Picked>>(std::move(answer)),
+      [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Answer<Picked>>*>(data); },
+      GConnectFlags(0));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
 }
 
@@ -124,17 +123,15 @@ void show_question(GtkWindow* parent, const std::string& message,
       parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s", message.c_str());
   if (parent) gtk_window_set_title(GTK_WINDOW(dialog), gtk_window_get_title(parent));
-  g_signal_connect_data(dialog, "response", G_CALLBACK(on_question_response),
-                        new std::shared_ptr<Answer<bool>>(std::move(answer)),
-                        [](gpointer data, GClosure*) {
-                          delete static_cast<std::shared_ptr<Answer<bool>>*>(data);
-                        },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(on_question_response),
+      new std::shared_ptr<Answer<bool>>(std::move(answer)),
+      [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Answer<bool>>*>(data); },
+      GConnectFlags(0));
   gtk_widget_show(dialog);
 }
 
-class GtkDialogs final : public GtkDialogBackend,
-                         public std::enable_shared_from_this<GtkDialogs> {
+class GtkDialogs final : public GtkDialogBackend, public std::enable_shared_from_this<GtkDialogs> {
  public:
   Picked pick(const OpenDialogOptions& options) override {
     return run_dialog<Picked>(std::nullopt, [options](GtkWindow* parent, auto answer) {
@@ -150,12 +147,11 @@ class GtkDialogs final : public GtkDialogBackend,
 
   void attach_main_window(GtkWindow* window) override {
     window_ = window;
-    g_signal_connect_data(window, "destroy", G_CALLBACK(on_window_destroyed),
-                          new std::weak_ptr<GtkDialogs>(weak_from_this()),
-                          [](gpointer data, GClosure*) {
-                            delete static_cast<std::weak_ptr<GtkDialogs>*>(data);
-                          },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        window, "destroy", G_CALLBACK(on_window_destroyed),
+        new std::weak_ptr<GtkDialogs>(weak_from_this()),
+        [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<GtkDialogs>*>(data); },
+        GConnectFlags(0));
   }
 
  private:

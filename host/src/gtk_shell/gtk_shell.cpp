@@ -26,7 +26,8 @@ namespace {
 // and Wayland set-ups; a choice the user made stands.
 void avoid_dmabuf_renderer() { setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0); }
 
-const context::WindowSettings& main_window_settings(const context::AppConfiguration& configuration) {
+const context::WindowSettings& main_window_settings(
+    const context::AppConfiguration& configuration) {
   if (configuration.windows.empty()) throw std::runtime_error("the configuration names no window");
   return configuration.windows.front();
 }
@@ -49,7 +50,8 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   const context::WindowSettings& settings = main_window_settings(app_context.configuration);
 
   commands::Dispatcher dispatcher(std::move(app_context.access_authority), builder.bridges,
-                        std::move(builder.command_handler), builder.invoke_key, std::cerr);
+                                  std::move(builder.command_handler), builder.invoke_key,
+                                  std::cerr);
   GObjectPtr<WebKitWebContext> web_context = create_web_context(app_context, builder.allowed_paths);
   std::optional<AutomationHost> automation;
   if (options.automation) automation.emplace(web_context.get(), app_context);

@@ -17,8 +17,8 @@ GObjectPtr<GdkPixbuf> icon_pixbuf(const context::WindowIcon& icon) {
   if (width <= 0 || height <= 0 || icon.rgba.size() < std::size_t(width) * height * 4) {
     return nullptr;
   }
-  return adopt_object(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                               width, height, width * 4, nullptr, nullptr));
+  return adopt_object(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, width,
+                                               height, width * 4, nullptr, nullptr));
 }
 
 void apply_size_limits(GtkWindow* window, const context::WindowSettings& settings) {

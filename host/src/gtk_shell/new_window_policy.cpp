@@ -4,8 +4,8 @@ namespace tarnwick::gtk_shell {
 
 namespace {
 
-constexpr guint kModifiersThatOpenElsewhere = GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK |
-                                              GDK_SUPER_MASK | GDK_META_MASK;
+constexpr guint kModifiersThatOpenElsewhere =
+    GDK_CONTROL_MASK | GDK_SHIFT_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_META_MASK;
 
 GtkWidget* on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
 

@@ -48,7 +48,8 @@ class PendingReply {
 // Serialises where the answer arises, so the main thread only hands it over.
 commands::Responder responder_for(std::shared_ptr<PendingReply> pending) {
   return commands::Responder([pending = std::move(pending)](commands::CommandResult result) {
-    run_on_main_thread([pending, text = web_page::bridge_reply_text(result)] { pending->send(text); });
+    run_on_main_thread(
+        [pending, text = web_page::bridge_reply_text(result)] { pending->send(text); });
   });
 }
 

@@ -1,15 +1,14 @@
 #include "gtk_shell/uri_schemes.h"
 
-#include "assets/page_request.h"
-
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "local_assets/asset_protocol.h"
+#include "assets/page_request.h"
 #include "gtk_shell/asset_answers.h"
 #include "gtk_shell/gobject_ptr.h"
+#include "local_assets/asset_protocol.h"
 
 namespace tarnwick::gtk_shell {
 
@@ -71,7 +70,8 @@ void report_failure(WebKitURISchemeRequest* request, const std::string& failure)
 
 // Only the request's own fields are read here; everything that touches the
 // file runs on a worker, and the request is finished when it comes back.
-void answer_asset(WebKitURISchemeRequest* request, std::shared_ptr<const local_assets::AllowedPaths> allowed) {
+void answer_asset(WebKitURISchemeRequest* request,
+                  std::shared_ptr<const local_assets::AllowedPaths> allowed) {
   AssetRequest asset;
   const char* path = webkit_uri_scheme_request_get_path(request);
   asset.encoded_path = path ? path : "";
@@ -84,18 +84,17 @@ void answer_asset(WebKitURISchemeRequest* request, std::shared_ptr<const local_a
 
   // Shared, since the callback must be copyable; it holds the request open.
   std::shared_ptr<WebKitURISchemeRequest> pending = share_object(request);
-  answer_asset_in_background(
-      std::move(asset), std::move(allowed), [pending](AssetOutcome outcome) {
-        try {
-          if (!outcome.answer) {
-            report_failure(pending.get(), outcome.failure);
-            return;
-          }
-          finish_with_answer(pending.get(), std::move(*outcome.answer));
-        } catch (const std::exception& failure) {
-          report_failure(pending.get(), failure.what());
-        }
-      });
+  answer_asset_in_background(std::move(asset), std::move(allowed), [pending](AssetOutcome outcome) {
+    try {
+      if (!outcome.answer) {
+        report_failure(pending.get(), outcome.failure);
+        return;
+      }
+      finish_with_answer(pending.get(), std::move(*outcome.answer));
+    } catch (const std::exception& failure) {
+      report_failure(pending.get(), failure.what());
+    }
+  });
 }
 
 template <typename Answer>
@@ -103,8 +102,8 @@ void answer_guarded(WebKitURISchemeRequest* request, Answer answer) {
   try {
     answer();
   } catch (const std::exception& failure) {
-    std::cerr << "tarnwick: could not answer " << webkit_uri_scheme_request_get_uri(request)
-              << ": " << failure.what() << std::endl;
+    std::cerr << "tarnwick: could not answer " << webkit_uri_scheme_request_get_uri(request) << ": "
+              << failure.what() << std::endl;
     finish_with_error(request, G_IO_ERROR, G_IO_ERROR_FAILED, failure.what());
   }
 }
@@ -130,8 +129,9 @@ void register_uri_schemes(WebKitWebContext* context, assets::PageAssets assets,
       [](gpointer data) { delete static_cast<assets::PageAssets*>(data); });
   webkit_web_context_register_uri_scheme(
       context, asset_scheme.c_str(), on_asset_request,
-      new std::shared_ptr<local_assets::AllowedPaths>(std::move(allowed)),
-      [](gpointer data) { delete static_cast<std::shared_ptr<local_assets::AllowedPaths>*>(data); });
+      new std::shared_ptr<local_assets::AllowedPaths>(std::move(allowed)), [](gpointer data) {
+        delete static_cast<std::shared_ptr<local_assets::AllowedPaths>*>(data);
+      });
 
   // Both count as secure, so the page is a secure context and its images are
   // not mixed content; CORS-enabled, so module scripts, fetches and fonts

@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "context/app_configuration.h"
-#include "system/folders.h"
 #include "local_assets/pictures_scope.h"
+#include "system/folders.h"
 
 namespace tarnwick::gtk_shell {
 
@@ -18,8 +18,8 @@ std::filesystem::path user_pictures_folder() {
 std::filesystem::path pictures_scope_folder() {
   std::filesystem::path pictures = user_pictures_folder();
   // GLib's home folder, as GLib expanded "$HOME" in user-dirs.dirs with it.
-  const auto refusal = local_assets::pictures_scope_refusal(pictures, g_get_home_dir(),
-                                              system::app_data_folder(context::kAppIdentifier));
+  const auto refusal = local_assets::pictures_scope_refusal(
+      pictures, g_get_home_dir(), system::app_data_folder(context::kAppIdentifier));
   if (!refusal) return pictures;
   std::cerr << "tarnwick: " << *refusal << std::endl;
   return {};

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "system/folders.h"
 #include "gtk_shell/uri_schemes.h"
+#include "system/folders.h"
 
 namespace tarnwick::gtk_shell {
 
@@ -26,8 +26,8 @@ GObjectPtr<WebKitWebsiteDataManager> create_data_manager(
 
 }  // namespace
 
-GObjectPtr<WebKitWebContext> create_web_context(const context::AppContext& app_context,
-                                                std::shared_ptr<local_assets::AllowedPaths> allowed) {
+GObjectPtr<WebKitWebContext> create_web_context(
+    const context::AppContext& app_context, std::shared_ptr<local_assets::AllowedPaths> allowed) {
   if (!app_context.assets) throw std::runtime_error("the application context holds no page assets");
   auto data_manager = create_data_manager(app_context.configuration);
   auto web_context =
@@ -63,8 +63,7 @@ void AutomationHost::on_automation_started(WebKitWebContext*, WebKitAutomationSe
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, host->name_.c_str());
   webkit_application_info_set_version(info, guint64(host->version_.major),
-                                      guint64(host->version_.minor),
-                                      guint64(host->version_.patch));
+                                      guint64(host->version_.minor), guint64(host->version_.patch));
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), self);

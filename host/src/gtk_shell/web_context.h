@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "context/app_context.h"
-#include "local_assets/allowed_paths.h"
 #include "gtk_shell/gobject_ptr.h"
+#include "local_assets/allowed_paths.h"
 
 namespace tarnwick::gtk_shell {
 
@@ -18,8 +18,8 @@ namespace tarnwick::gtk_shell {
 // application's data folder and its cache in the application's cache folder
 // (both named after the identifier), unless the window asks for private
 // browsing. Throws when the context has no page assets to serve.
-GObjectPtr<WebKitWebContext> create_web_context(const context::AppContext& app_context,
-                                                std::shared_ptr<local_assets::AllowedPaths> allowed);
+GObjectPtr<WebKitWebContext> create_web_context(
+    const context::AppContext& app_context, std::shared_ptr<local_assets::AllowedPaths> allowed);
 
 // Main thread. Lets WebDriver drive the program: every session is told the
 // application's name and version, and its request for a browsing context is

@@ -22,28 +22,24 @@ gboolean on_event(GtkWidget*, GdkEvent* event, gpointer) {
 }
 
 void on_close(WebKitWebView* view, gpointer) {
-  if (GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view)); gtk_widget_is_toplevel(window)) {
+  if (GtkWidget* window = gtk_widget_get_toplevel(GTK_WIDGET(view));
+      gtk_widget_is_toplevel(window)) {
     gtk_widget_destroy(window);
   }
 }
 
 }  // namespace
 
-WebKitWebView* create_web_view(const WebViewParts& parts,
-                               const context::WindowSettings& settings) {
-  auto web_settings = adopt_object(webkit_settings_new_with_settings(
-      "enable-developer-extras", gboolean(settings.devtools),
-      "enable-back-forward-navigation-gestures", FALSE,
-      "media-playback-requires-user-gesture", FALSE,
-      nullptr));
+WebKitWebView* create_web_view(const WebViewParts& parts, const context::WindowSettings& settings) {
+  auto web_settings = adopt_object(
+      webkit_settings_new_with_settings("enable-developer-extras", gboolean(settings.devtools),
+                                        "enable-back-forward-navigation-gestures", FALSE,
+                                        "media-playback-requires-user-gesture", FALSE, nullptr));
 
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(
-      WEBKIT_TYPE_WEB_VIEW,
-      "web-context", parts.context,
-      "user-content-manager", parts.content,
-      "settings", web_settings.get(),
-      "is-controlled-by-automation", gboolean(parts.controlled_by_automation),
-      nullptr));
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", parts.context,
+                                            "user-content-manager", parts.content, "settings",
+                                            web_settings.get(), "is-controlled-by-automation",
+                                            gboolean(parts.controlled_by_automation), nullptr));
 
   if (!settings.zoom_hotkeys_enabled) {
     g_signal_connect(view, "notify::zoom-level", G_CALLBACK(on_zoom_level_changed), nullptr);

@@ -18,7 +18,6 @@ struct WebViewParts {
 // no back/forward swipes, media that may play without a gesture, the default
 // context menu, the zoom held at 1 (no keys, wheel or pinch change it), no
 // new windows, and window.close() closing its window.
-WebKitWebView* create_web_view(const WebViewParts& parts,
-                               const context::WindowSettings& settings);
+WebKitWebView* create_web_view(const WebViewParts& parts, const context::WindowSettings& settings);
 
 }  // namespace tarnwick::gtk_shell

@@ -172,7 +172,8 @@ AssetResponse open_allowed_file(const fs::path& path, std::optional<std::string_
   if (range.kind == RangeDecision::Kind::unsatisfiable) return answer.unsatisfiable(size);
 
   std::error_code error;
-  const auto sniff_length = static_cast<std::size_t>(std::min<std::uint64_t>(assets::kSniffLength, size));
+  const auto sniff_length =
+      static_cast<std::size_t>(std::min<std::uint64_t>(assets::kSniffLength, size));
   const std::vector<std::uint8_t> sniffed = read_part(file.get(), 0, sniff_length, error);
   if (error) return answer.failure(error.message());
   std::string type = assets::content_type_for(path.string(), sniffed);

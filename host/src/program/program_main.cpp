@@ -1,11 +1,11 @@
 // The program: the host on the GTK shell, with the desktop's own dialogs and
 // file manager. It reads no argument and no variable of its own.
-#include "startup/host_main.h"
-#include "startup/process_entry.h"
 #include "gtk_shell/desktop_file_explorer.h"
 #include "gtk_shell/gtk_dialog_backend.h"
 #include "gtk_shell/gtk_shell.h"
 #include "gtk_shell/user_folders.h"
+#include "startup/host_main.h"
+#include "startup/process_entry.h"
 
 namespace {
 
@@ -29,4 +29,6 @@ int run_program() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return tarnwick::startup::process_entry(argc, argv, run_program); }
+int main(int argc, char** argv) {
+  return tarnwick::startup::process_entry(argc, argv, run_program);
+}

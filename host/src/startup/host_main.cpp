@@ -85,8 +85,8 @@ int host_main(HostVariant variant) {
   if (!resolved.empty()) scope.push_back(std::move(resolved));
   builder.allowed_paths = std::make_shared<local_assets::AllowedPaths>(std::move(scope));
 
-  builder.bridges.register_bridge(std::make_unique<bridges::sql::SqlBridge>(
-      system::app_data_folder(context::kAppIdentifier)));
+  builder.bridges.register_bridge(
+      std::make_unique<bridges::sql::SqlBridge>(system::app_data_folder(context::kAppIdentifier)));
   builder.bridges.register_bridge(
       std::make_unique<bridges::dialog::DialogBridge>(variant.dialogs, builder.allowed_paths));
   builder.bridges.register_bridge(std::make_unique<bridges::fs::FsBridge>());

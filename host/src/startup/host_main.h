@@ -9,11 +9,11 @@
 #include <string>
 
 #include "bridges/dialog/dialog_backend.h"
+#include "commands/bridge_registry.h"
+#include "commands/dispatcher.h"
 #include "context/app_context.h"
 #include "file_manager/file_explorer.h"
 #include "local_assets/allowed_paths.h"
-#include "commands/bridge_registry.h"
-#include "commands/dispatcher.h"
 
 namespace tarnwick::startup {
 

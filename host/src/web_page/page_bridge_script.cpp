@@ -50,8 +50,8 @@ std::string page_bridge_script(std::string_view invoke_key) {
   return script;
 }
 
-std::variant<commands::IncomingCall, commands::MalformedMessage> read_bridge_message(std::string_view text,
-                                                                 std::string_view expected_key) {
+std::variant<commands::IncomingCall, commands::MalformedMessage> read_bridge_message(
+    std::string_view text, std::string_view expected_key) {
   return commands::read_message(text, commands::MessageForm::page, expected_key).outcome;
 }
 

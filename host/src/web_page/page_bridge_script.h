@@ -26,8 +26,8 @@ std::string page_bridge_script(std::string_view invoke_key);
 
 // Reads one posted message in the page's form (see MessageForm::page); the
 // caller fills in window, web view and origin.
-std::variant<commands::IncomingCall, commands::MalformedMessage> read_bridge_message(std::string_view text,
-                                                                 std::string_view expected_key);
+std::variant<commands::IncomingCall, commands::MalformedMessage> read_bridge_message(
+    std::string_view text, std::string_view expected_key);
 
 // The one text the reply carries: {"ok":value} or {"err":text}. A value that
 // came as JSON text is spliced in as it is, unparsed; in a Json value or an

@@ -36,7 +36,7 @@ void write_answer(std::ostream& out, const json& id, const commands::CommandResu
 int run_json_lines(context::AppContext app_context, startup::AppBuilder builder, std::istream& in,
                    std::ostream& out) {
   commands::Dispatcher dispatcher(std::move(app_context.access_authority), builder.bridges,
-                               builder.command_handler, builder.invoke_key, std::cerr);
+                                  builder.command_handler, builder.invoke_key, std::cerr);
   // The next line is read while the request before it is still being
   // answered, so that the end of the input is seen while a statement runs.
   std::future<void> previous_answer;

@@ -7,10 +7,10 @@
 
 #include "bridge_cli/context_dump.h"
 #include "bridge_cli/json_lines_session.h"
-#include "startup/process_entry.h"
-#include "system/folders.h"
 #include "common/recording_file_explorer.h"
 #include "common/scripted_dialog_backend.h"
+#include "startup/process_entry.h"
+#include "system/folders.h"
 
 namespace {
 
@@ -19,7 +19,9 @@ std::filesystem::path file_from_environment(const char* variable) {
   return value && *value ? std::filesystem::path(value) : std::filesystem::path("/dev/null");
 }
 
-std::filesystem::path pictures_folder() { return tarnwick::system::user_home_folder() / "Pictures"; }
+std::filesystem::path pictures_folder() {
+  return tarnwick::system::user_home_folder() / "Pictures";
+}
 
 int run_bridge_cli(int argc, char** argv) {
   using namespace tarnwick;
@@ -49,5 +51,6 @@ int run_bridge_cli(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return tarnwick::startup::process_entry(argc, argv, [argc, argv] { return run_bridge_cli(argc, argv); });
+  return tarnwick::startup::process_entry(argc, argv,
+                                          [argc, argv] { return run_bridge_cli(argc, argv); });
 }

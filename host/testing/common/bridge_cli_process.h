@@ -56,7 +56,7 @@ class BridgeCliProcess {
   std::optional<int> status_;
   system::FileDescriptor to_child_;
   system::FileDescriptor from_child_;
-  std::string outgoing_;  // the request line being written
+  std::string outgoing_;     // the request line being written
   std::vector<char> chunk_;  // what one read() fills
   std::string received_;
   std::size_t line_start_ = 0;  // where the unread part of received_ begins

@@ -8,10 +8,10 @@
 
 #include "common/recording_file_explorer.h"
 #include "common/scripted_dialog_backend.h"
-#include "startup/host_main.h"
-#include "startup/process_entry.h"
 #include "gtk_shell/gtk_shell.h"
 #include "gtk_shell/user_folders.h"
+#include "startup/host_main.h"
+#include "startup/process_entry.h"
 
 namespace {
 
@@ -50,5 +50,6 @@ int run_e2e_host(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return tarnwick::startup::process_entry(argc, argv, [argc, argv] { return run_e2e_host(argc, argv); });
+  return tarnwick::startup::process_entry(argc, argv,
+                                          [argc, argv] { return run_e2e_host(argc, argv); });
 }

@@ -1,9 +1,9 @@
+#include "assets/content_type.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
-
-#include "assets/content_type.h"
 
 namespace tarnwick::assets {
 namespace {

@@ -1,10 +1,11 @@
+#include "assets/csp_hash_source.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
 #include "assets/base64.h"
-#include "assets/csp_hash_source.h"
 #include "assets/sha256.h"
 
 namespace tarnwick::assets {

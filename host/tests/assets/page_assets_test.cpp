@@ -1,11 +1,12 @@
 // A hand-made asset table, so that broken streams and odd keys can be shown.
+#include "assets/page_assets.h"
+
 #include <brotli/encode.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
-#include "assets/page_assets.h"
 #include "assets/page_request.h"
 
 namespace tarnwick::assets {

@@ -1,11 +1,11 @@
 // How web-view request paths map onto the embedded assets, with the content
 // type each answer is served as.
+#include "assets/page_request.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
-
-#include "assets/page_request.h"
 
 namespace tarnwick::assets {
 namespace {

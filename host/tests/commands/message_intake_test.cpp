@@ -29,7 +29,8 @@ TEST_P(DeepMessageTest, IsRefusedUnreadInBothForms) {
   const DeepCase& c = GetParam();
   ReadMessage page = read_message(c.page_text, MessageForm::page, kKey);
   ASSERT_TRUE(std::holds_alternative<MalformedMessage>(page.outcome));
-  EXPECT_EQ(std::get<MalformedMessage>(page.outcome).text, "invalid ipc message: nested too deeply");
+  EXPECT_EQ(std::get<MalformedMessage>(page.outcome).text,
+            "invalid ipc message: nested too deeply");
 
   ReadMessage line = read_message(c.line_text, MessageForm::request_line, kKey);
   ASSERT_TRUE(std::holds_alternative<MalformedMessage>(line.outcome));
@@ -56,17 +57,17 @@ std::string values_of(const std::string& value) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryField, DeepMessageTest,
-    ::testing::Values(
-        DeepCase{"id", page_with("id", kDeep), line_with("id", kDeep)},
-        DeepCase{"cmd", page_with("cmd", kDeep), line_with("cmd", kDeep)},
-        DeepCase{"args", page_with("args", "{\"v\":" + kDeep + "}"),
-                 line_with("args", "{\"v\":" + kDeep + "}")},
-        DeepCase{"values", page_with("args", values_of(kDeep)), line_with("args", values_of(kDeep))},
-        DeepCase{"window", page_with("options", kDeep), line_with("window", kDeep)},
-        DeepCase{"origin", page_with("key", kDeep), line_with("origin", kDeep)},
-        // Just past the limit counts, exactly at it does not (below).
-        DeepCase{"justPastTheLimit", page_with("args", values_of(nested_arrays(254))),
-                 line_with("args", values_of(nested_arrays(254)))}),
+    ::testing::Values(DeepCase{"id", page_with("id", kDeep), line_with("id", kDeep)},
+                      DeepCase{"cmd", page_with("cmd", kDeep), line_with("cmd", kDeep)},
+                      DeepCase{"args", page_with("args", "{\"v\":" + kDeep + "}"),
+                               line_with("args", "{\"v\":" + kDeep + "}")},
+                      DeepCase{"values", page_with("args", values_of(kDeep)),
+                               line_with("args", values_of(kDeep))},
+                      DeepCase{"window", page_with("options", kDeep), line_with("window", kDeep)},
+                      DeepCase{"origin", page_with("key", kDeep), line_with("origin", kDeep)},
+                      // Just past the limit counts, exactly at it does not (below).
+                      DeepCase{"justPastTheLimit", page_with("args", values_of(nested_arrays(254))),
+                               line_with("args", values_of(nested_arrays(254)))}),
     [](const auto& info) { return info.param.field; });
 
 TEST(ReadMessage, TakesValuesAsDeepAsTheLimit) {

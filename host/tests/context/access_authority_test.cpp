@@ -68,7 +68,8 @@ TEST(CheckAccessTest, DeniedKeysLoseEvenWhenAlsoAllowed) {
   ResolvedGrant grant = build_resolved_grant();
   grant.denied_commands["plugin:sql|select"] = grant.allowed_commands["plugin:sql|select"];
   const AccessAuthority authority({}, std::move(grant));
-  EXPECT_FALSE(authority.check_access("plugin:sql|select", CallerIdentity{"main", "main", true, ""}));
+  EXPECT_FALSE(
+      authority.check_access("plugin:sql|select", CallerIdentity{"main", "main", true, ""}));
 }
 
 TEST(CheckAccessTest, WebviewPatternMatchesWhenTheWindowDoesNot) {
@@ -78,8 +79,10 @@ TEST(CheckAccessTest, WebviewPatternMatchesWhenTheWindowDoesNot) {
   entry.webview_patterns.emplace_back("panel-*");
   grant.allowed_commands["plugin:sql|select"] = {entry};
   const AccessAuthority authority({}, std::move(grant));
-  EXPECT_TRUE(authority.check_access("plugin:sql|select", CallerIdentity{"other", "panel-1", true, ""}));
-  EXPECT_FALSE(authority.check_access("plugin:sql|select", CallerIdentity{"other", "panel", true, ""}));
+  EXPECT_TRUE(
+      authority.check_access("plugin:sql|select", CallerIdentity{"other", "panel-1", true, ""}));
+  EXPECT_FALSE(
+      authority.check_access("plugin:sql|select", CallerIdentity{"other", "panel", true, ""}));
 }
 
 TEST(AppConfigurationTest, HoldsTheProgramsOwnValues) {

@@ -138,8 +138,8 @@ TEST(CatalogueFs, ScopePathsKeepFolderOrder) {
   };
   const std::vector<Case> kCases = {
       {"scope-app",
-       {"$APPCONFIG", "$APPCONFIG/*", "$APPDATA", "$APPDATA/*", "$APPLOCALDATA",
-        "$APPLOCALDATA/*", "$APPCACHE", "$APPCACHE/*", "$APPLOG", "$APPLOG/*"}},
+       {"$APPCONFIG", "$APPCONFIG/*", "$APPDATA", "$APPDATA/*", "$APPLOCALDATA", "$APPLOCALDATA/*",
+        "$APPCACHE", "$APPCACHE/*", "$APPLOG", "$APPLOG/*"}},
       {"scope-app-index", {"$APPCONFIG", "$APPDATA", "$APPLOCALDATA", "$APPCACHE", "$APPLOG"}},
       {"scope-app-recursive",
        {"$APPCONFIG", "$APPCONFIG/**", "$APPDATA", "$APPDATA/**", "$APPLOCALDATA",
@@ -159,8 +159,7 @@ TEST(CatalogueFs, GroupsBeginAndEndAsListed) {
   EXPECT_EQ(fs().groups.begin()->first, "allow-app-meta");
   EXPECT_EQ(fs().groups.rbegin()->first, "deny-default");
   // Hyphen sorts before letters.
-  EXPECT_EQ(std::next(fs().groups.find("allow-app-write-recursive"))->first,
-            "allow-appcache-meta");
+  EXPECT_EQ(std::next(fs().groups.find("allow-app-write-recursive"))->first, "allow-appcache-meta");
   EXPECT_EQ(std::next(fs().groups.find("allow-temp-write-recursive"))->first,
             "allow-template-meta");
 }

@@ -1,11 +1,12 @@
 // The JSON form of the catalogue, as the bridge test host prints it.
+#include "context/catalogue_json.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "context/catalogue_json.h"
 #include "context/permission_catalogue.h"
 
 namespace tarnwick::context {
@@ -31,16 +32,16 @@ TEST(CatalogueJson, KeepsNamespaceAndFieldOrder) {
   EXPECT_EQ(keys_of(json.at("fs").at("default_group")),
             (std::vector<std::string>{"identifier", "description", "members"}));
   EXPECT_EQ(json.at("fs").at("default_group").at("members"),
-            ordered_json({"create-app-specific-dirs", "read-app-specific-dirs-recursive",
-                          "deny-default"}));
+            ordered_json(
+                {"create-app-specific-dirs", "read-app-specific-dirs-recursive", "deny-default"}));
 }
 
 TEST(CatalogueJson, AbsentFieldsAreLeftOutAndEmptyOnesKept) {
   const ordered_json json = catalogue_to_json(build_permission_catalogue());
   const ordered_json& allow_name = json.at("core:app").at("permissions").at("allow-name");
-  EXPECT_EQ(allow_name, ordered_json::parse(
-                            R"({"identifier":"allow-name","commands_allowed":["name"],)"
-                            R"("commands_denied":[]})"));
+  EXPECT_EQ(allow_name,
+            ordered_json::parse(R"({"identifier":"allow-name","commands_allowed":["name"],)"
+                                R"("commands_denied":[]})"));
 
   const ordered_json& scope = json.at("fs").at("permissions").at("scope-exe-recursive");
   EXPECT_EQ(keys_of(scope), (std::vector<std::string>{"identifier", "commands_allowed",

@@ -1,12 +1,13 @@
 // The compiled grant against the catalogue: nothing derives one from the
 // other at run time, so this is where a drift between the two shows.
+#include "context/grant.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <string_view>
 
-#include "context/grant.h"
 #include "context/permission_catalogue.h"
 
 namespace tarnwick::context {
@@ -62,8 +63,7 @@ TEST(CatalogueGrant, GrantIsWhatTheChosenCatalogueMembersAllowPlusConfirm) {
 
 TEST(CatalogueGrant, DefaultGroupsOfBridgesAreNotTheGrant) {
   const PermissionCatalogue catalogue = build_permission_catalogue();
-  const std::set<std::string> granted(granted_command_keys().begin(),
-                                      granted_command_keys().end());
+  const std::set<std::string> granted(granted_command_keys().begin(), granted_command_keys().end());
   std::set<std::string> defaults;
   for (const char* ns : {"dialog", "sql"}) {
     for (const auto& identifier : catalogue.at(ns).default_group->members) {

@@ -40,9 +40,9 @@ void expect_no_optional_fields(const PermissionEntry& e) {
 // first every "allow-" entry, then every "deny-" entry, over the same
 // commands in the same order.
 TEST(CatalogueEntries, RegularNamespacesHoldOnlyPairedEntries) {
-  const char* kRegular[] = {"core:app",  "core:event",   "core:image",  "core:menu",
-                            "core:path", "core:resources", "core:tray", "core:webview",
-                            "core:window", "sql"};
+  const char* kRegular[] = {
+      "core:app",       "core:event", "core:image",   "core:menu",   "core:path",
+      "core:resources", "core:tray",  "core:webview", "core:window", "sql"};
   for (const char* ns : kRegular) {
     SCOPED_TRACE(ns);
     Names allowed, denied;
@@ -128,11 +128,11 @@ TEST(CatalogueEntries, DialogQuestionsAllowOrDenyMessage) {
     Names denied;
   };
   const std::vector<Row> kRows = {
-      {"allow-ask", {"message"}, {}},    {"allow-confirm", {"message"}, {}},
+      {"allow-ask", {"message"}, {}},     {"allow-confirm", {"message"}, {}},
       {"allow-message", {"message"}, {}}, {"allow-open", {"open"}, {}},
-      {"allow-save", {"save"}, {}},      {"deny-ask", {}, {"message"}},
-      {"deny-confirm", {}, {"message"}}, {"deny-message", {}, {"message"}},
-      {"deny-open", {}, {"open"}},       {"deny-save", {}, {"save"}},
+      {"allow-save", {"save"}, {}},       {"deny-ask", {}, {"message"}},
+      {"deny-confirm", {}, {"message"}},  {"deny-message", {}, {"message"}},
+      {"deny-open", {}, {"open"}},        {"deny-save", {}, {"save"}},
   };
   const auto& permissions = catalogue().at("dialog").permissions;
   ASSERT_EQ(permissions.size(), kRows.size());

@@ -214,9 +214,8 @@ TEST_F(AssetProtocolTest, ReadsOnlyTheRangeOfAHugeFile) {
   const AssetResponse open_ended = get(huge, "bytes=1024-");
   EXPECT_EQ(open_ended.status, 206);
   EXPECT_EQ(body_of(open_ended).size(), kRangeLimit);
-  EXPECT_EQ(
-      open_ended.header("Content-Range"),
-      "bytes 1024-" + std::to_string(1024 + kRangeLimit - 1) + "/" + std::to_string(kSize));
+  EXPECT_EQ(open_ended.header("Content-Range"),
+            "bytes 1024-" + std::to_string(1024 + kRangeLimit - 1) + "/" + std::to_string(kSize));
 }
 
 // A 40 GiB file costs no disk when sparse; the answers must not cost its

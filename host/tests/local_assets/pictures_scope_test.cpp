@@ -9,8 +9,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kConsequence =
-    "; asset URLs answer only for picked and dropped files";
+constexpr std::string_view kConsequence = "; asset URLs answer only for picked and dropped files";
 
 TEST(PicturesScopeRefusal, RefusesAFolderThatWouldServeTheHomeOrTheData) {
   tarnwick::testing::TemporaryFolder folder;

@@ -1,7 +1,6 @@
 #include "startup/host_main.h"
 
 #include <gtest/gtest.h>
-
 #include <pwd.h>
 #include <unistd.h>
 
@@ -24,7 +23,9 @@ class NoDialogs final : public bridges::dialog::DialogBackend {
 
 class NoExplorer final : public file_manager::FileExplorer {
  public:
-  std::optional<std::string> launch(const file_manager::RevealLaunch&) override { return std::nullopt; }
+  std::optional<std::string> launch(const file_manager::RevealLaunch&) override {
+    return std::nullopt;
+  }
 };
 
 HostVariant test_variant() {

@@ -26,7 +26,7 @@ struct AllocationForm {
 const AllocationForm kThrowingForms[] = {
     {"new", [](std::size_t n) { return ::operator new(n); }},
     {"new[]", [](std::size_t n) { return ::operator new[](n); }},
-    {"aligned new", [](std::size_t n) { return ::operator new(n, std::align_val_t{64}); }},
+    {"aligned new", [](std::size_t n) { return ::operator new (n, std::align_val_t{64}); }},
     {"aligned new[]", [](std::size_t n) { return ::operator new[](n, std::align_val_t{64}); }},
 };
 
@@ -34,7 +34,7 @@ const AllocationForm kNothrowForms[] = {
     {"new nothrow", [](std::size_t n) { return ::operator new(n, std::nothrow); }},
     {"new[] nothrow", [](std::size_t n) { return ::operator new[](n, std::nothrow); }},
     {"aligned new nothrow",
-     [](std::size_t n) { return ::operator new(n, std::align_val_t{64}, std::nothrow); }},
+     [](std::size_t n) { return ::operator new (n, std::align_val_t{64}, std::nothrow); }},
     {"aligned new[] nothrow",
      [](std::size_t n) { return ::operator new[](n, std::align_val_t{64}, std::nothrow); }},
 };

@@ -64,8 +64,10 @@ class SavedVariable {
     if (const char* value = std::getenv(name)) saved_ = value;
   }
   ~SavedVariable() {
-    if (saved_) setenv(name_, saved_->c_str(), 1);
-    else unsetenv(name_);
+    if (saved_)
+      setenv(name_, saved_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:

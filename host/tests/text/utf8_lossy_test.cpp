@@ -1,9 +1,9 @@
 // Request paths and the page are made valid text before use.
+#include "text/utf8_lossy.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "text/utf8_lossy.h"
 
 namespace tarnwick::text {
 namespace {

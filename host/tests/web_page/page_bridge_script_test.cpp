@@ -34,9 +34,7 @@ std::string with_key(std::string rest) {
   return "{\"key\":\"" + std::string(kKey) + "\"" + rest + "}";
 }
 
-std::string nested_arrays(int depth) {
-  return std::string(depth, '[') + std::string(depth, ']');
-}
+std::string nested_arrays(int depth) { return std::string(depth, '[') + std::string(depth, ']'); }
 
 INSTANTIATE_TEST_SUITE_P(
     Messages, ReadBridgeMessageTest,
@@ -51,12 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "invalid args for command `plugin:sql|load`: the arguments are not an object"},
         MessageCase{"ArgsNull", with_key(",\"cmd\":\"reveal_path\",\"args\":null"), ""},
         MessageCase{"NoArgs", with_key(",\"cmd\":\"reveal_path\""), ""},
-        MessageCase{"TooDeep", with_key(",\"cmd\":\"x\",\"args\":{\"v\":" + nested_arrays(300) + "}"),
+        MessageCase{"TooDeep",
+                    with_key(",\"cmd\":\"x\",\"args\":{\"v\":" + nested_arrays(300) + "}"),
                     "invalid ipc message: nested too deeply"},
         // Brackets inside strings do not count towards the nesting.
-        MessageCase{"BracketsInText",
-                    with_key(",\"cmd\":\"x\",\"args\":{\"v\":\"" + std::string(300, '[') + "\\\"\"}"),
-                    ""},
+        MessageCase{
+            "BracketsInText",
+            with_key(",\"cmd\":\"x\",\"args\":{\"v\":\"" + std::string(300, '[') + "\\\"\"}"), ""},
         // A wrong key is the dispatcher's to drop, whatever else is wrong.
         MessageCase{"ForeignKeyWithoutCommand", "{\"key\":\"other\"}", ""},
         MessageCase{"MissingKeyArgsAList", "{\"cmd\":\"x\",\"args\":[1]}", ""}),
@@ -64,8 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadBridgeMessage, CarriesKeyCommandAndArguments) {
   auto read = read_bridge_message(
-      with_key(",\"cmd\":\"plugin:sql|select\",\"args\":{\"db\":\"sqlite:tarnwick.db\",\"values\":[1]},"
-               "\"options\":{}"),
+      with_key(
+          ",\"cmd\":\"plugin:sql|select\",\"args\":{\"db\":\"sqlite:tarnwick.db\",\"values\":[1]},"
+          "\"options\":{}"),
       kKey);
   ASSERT_TRUE(std::holds_alternative<commands::IncomingCall>(read));
   const auto& call = std::get<commands::IncomingCall>(read);
@@ -98,17 +98,20 @@ TEST(BridgeReplyText, CarriesValueOrErrorText) {
 TEST(BridgeReplyText, SplicesAValueWrittenAsTextAsItIs) {
   // Spacing no Json writer produces: the text was not read and written again.
   const std::string rows = R"([ {"a": 1.50, "b": "caf\u00e9"} ])";
-  EXPECT_EQ(bridge_reply_text(commands::CommandResult::success_serialized(rows)), "{\"ok\":" + rows + "}");
+  EXPECT_EQ(bridge_reply_text(commands::CommandResult::success_serialized(rows)),
+            "{\"ok\":" + rows + "}");
   EXPECT_EQ(commands::CommandResult::success_serialized(rows).parsed_value(),
             commands::Json::parse(R"([{"a":1.5,"b":"caf\u00e9"}])"));
-  EXPECT_EQ(commands::CommandResult::success(commands::Json::array({1})).parsed_value(), commands::Json::array({1}));
+  EXPECT_EQ(commands::CommandResult::success(commands::Json::array({1})).parsed_value(),
+            commands::Json::array({1}));
 }
 
 TEST(BridgeReplyText, InvalidUtf8IsReplacedNotThrown) {
   commands::Json row = commands::Json::object();
   row["name"] = std::string("caf\xe9");
   std::string text;
-  ASSERT_NO_THROW(text = bridge_reply_text(commands::CommandResult::success(commands::Json::array({row}))));
+  ASSERT_NO_THROW(
+      text = bridge_reply_text(commands::CommandResult::success(commands::Json::array({row}))));
   EXPECT_EQ(text, "{\"ok\":[{\"name\":\"caf\xef\xbf\xbd\"}]}");
   ASSERT_NO_THROW(text = bridge_reply_text(std::string_view("bad \xff")));
   EXPECT_EQ(text, "{\"err\":\"bad \xef\xbf\xbd\"}");

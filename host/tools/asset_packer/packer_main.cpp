@@ -12,9 +12,9 @@
 #include <future>
 #include <iostream>
 
+#include "assets/csp_hash_source.h"
 #include "brotli_encoding.h"
 #include "dist_listing.h"
-#include "assets/csp_hash_source.h"
 #include "table_writer.h"
 
 namespace tarnwick::asset_packer {

@@ -52,8 +52,12 @@ Stroke upright(double left, double right, double top, double bottom) {
 }
 
 Stroke slanted(double top_centre, double bottom_centre, double width) {
-  return {kTop, kBottom, top_centre - width / 2, top_centre + width / 2,
-          bottom_centre - width / 2, bottom_centre + width / 2};
+  return {kTop,
+          kBottom,
+          top_centre - width / 2,
+          top_centre + width / 2,
+          bottom_centre - width / 2,
+          bottom_centre + width / 2};
 }
 
 // "T": a bar over a centred stem. "W": four slanted strokes whose joins at

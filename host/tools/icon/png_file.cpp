@@ -35,8 +35,8 @@ void on_png_warning(png_structp, png_const_charp) {}
 // Kept free of C++ objects with destructors, since setjmp/longjmp skips them.
 bool write_rows(std::FILE* file, png_bytepp rows, std::uint32_t width, std::uint32_t height,
                 WriteState* state) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, state, on_png_error,
-                                            on_png_warning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, state, on_png_error, on_png_warning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr || setjmp(png_jmpbuf(png))) {

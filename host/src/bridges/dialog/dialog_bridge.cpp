@@ -66,19 +66,20 @@ bool DialogBridge::handle(commands::CommandRequest& request) {
 void DialogBridge::open(commands::CommandRequest& request) {
   OpenDialogOptions options = read_open_dialog_options(
       commands::required_value(request.args, "options", request.name), request.name);
-  answer_from(workers_, request.responder, [this, options = std::move(options)]() -> commands::Json {
-    std::optional<std::vector<std::string>> picked = backend_->pick(options);
-    if (!picked || picked->empty()) return nullptr;
-    for (const std::string& path : *picked) {
-      if (options.directory) {
-        allowed_paths_->allow_directory(path);
-      } else {
-        allowed_paths_->allow_file(path);
-      }
-    }
-    if (!options.multiple) return picked->front();
-    return commands::Json(*picked);
-  });
+  answer_from(workers_, request.responder,
+              [this, options = std::move(options)]() -> commands::Json {
+                std::optional<std::vector<std::string>> picked = backend_->pick(options);
+                if (!picked || picked->empty()) return nullptr;
+                for (const std::string& path : *picked) {
+                  if (options.directory) {
+                    allowed_paths_->allow_directory(path);
+                  } else {
+                    allowed_paths_->allow_file(path);
+                  }
+                }
+                if (!options.multiple) return picked->front();
+                return commands::Json(*picked);
+              });
 }
 
 void DialogBridge::confirm(commands::CommandRequest& request) {

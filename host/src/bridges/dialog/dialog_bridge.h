@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "bridges/dialog/dialog_backend.h"
-#include "local_assets/allowed_paths.h"
 #include "commands/bridge.h"
 #include "commands/task_pool.h"
+#include "local_assets/allowed_paths.h"
 
 namespace tarnwick::bridges::dialog {
 

@@ -68,7 +68,8 @@ class OptionsReader {
 
 }  // namespace
 
-OpenDialogOptions read_open_dialog_options(const commands::Json& options, std::string_view command) {
+OpenDialogOptions read_open_dialog_options(const commands::Json& options,
+                                           std::string_view command) {
   const OptionsReader reader(command);
   OpenDialogOptions result;
   if (!options.is_object()) reader.refuse_type(options, "struct OpenDialogOptions");

@@ -137,7 +137,8 @@ std::string Connection::select(std::string_view query, const commands::Json& val
 
 void Connection::use_write_ahead_log() { run_plain(db_.get(), "PRAGMA journal_mode = WAL"); }
 
-std::int64_t Connection::run(std::string_view query, const commands::Json& values, std::string* rows) {
+std::int64_t Connection::run(std::string_view query, const commands::Json& values,
+                             std::string* rows) {
   if (const auto nul = query.find('\0'); nul != std::string_view::npos) {
     throw std::invalid_argument(nul_in_query_text(nul));
   }

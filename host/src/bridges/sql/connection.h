@@ -84,7 +84,8 @@ class Connection {
   // Runs query; when rows is given, writes the list of all result rows into
   // it as JSON text. Answers the rows that the statements themselves changed.
   std::int64_t run(std::string_view query, const commands::Json& values, std::string* rows);
-  std::int64_t run_statements(std::string_view query, const commands::Json& values, std::string* rows);
+  std::int64_t run_statements(std::string_view query, const commands::Json& values,
+                              std::string* rows);
   // Rolls back a transaction that is still open; false when there is none.
   bool roll_back_open_transaction() noexcept;
 

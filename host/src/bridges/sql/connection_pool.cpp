@@ -143,7 +143,7 @@ void ConnectionPool::serve_jobs() {
 }
 
 commands::CommandResult ConnectionPool::serve(PoolJob& job, std::unique_ptr<Connection>& connection,
-                                           Clock::time_point& last_used) {
+                                              Clock::time_point& last_used) {
   const auto now = Clock::now();
   if (connection && (now - last_used >= options_.idle_timeout || worn_out(*connection, now))) {
     connection.reset();

@@ -74,7 +74,7 @@ class ConnectionPool {
   void serve_jobs();        // body of each connection's worker
   void refuse_late_jobs();  // body of the timer thread
   commands::CommandResult serve(PoolJob& job, std::unique_ptr<Connection>& connection,
-                             std::chrono::steady_clock::time_point& last_used);
+                                std::chrono::steady_clock::time_point& last_used);
   // With mutex_ held: waits until no job is queued or running, or, past the
   // interrupt deadline, until the running ones have been stopped. Returns
   // the jobs it took out of the queue unanswered.

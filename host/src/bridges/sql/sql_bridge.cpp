@@ -68,8 +68,9 @@ void prepare_database_file(const std::filesystem::path& file, const SqlBridgeOpt
   }
 }
 
-std::function<commands::CommandResult(Connection&)> statement_runner(bool with_rows, std::string query,
-                                                                  commands::Json values) {
+std::function<commands::CommandResult(Connection&)> statement_runner(bool with_rows,
+                                                                     std::string query,
+                                                                     commands::Json values) {
   return [with_rows, query = std::move(query),
           values = std::move(values)](Connection& connection) -> commands::CommandResult {
     try {
@@ -86,7 +87,8 @@ std::function<commands::CommandResult(Connection&)> statement_runner(bool with_r
 SqlBridge::SqlBridge(std::filesystem::path app_folder, SqlBridgeOptions options)
     : app_folder_(std::move(app_folder)),
       options_(std::move(options)),
-      tasks_(std::make_unique<commands::TaskPool>(kTaskThreads, "the sql bridge's worker thread")) {}
+      tasks_(std::make_unique<commands::TaskPool>(kTaskThreads, "the sql bridge's worker thread")) {
+}
 
 SqlBridge::~SqlBridge() { on_exit(); }
 

@@ -76,7 +76,8 @@ class DialogBridgeTest : public ::testing::Test {
 
   tarnwick::testing::TemporaryFolder folder_;
   std::shared_ptr<FakeBackend> backend_ = std::make_shared<FakeBackend>();
-  std::shared_ptr<local_assets::AllowedPaths> allowed_ = std::make_shared<local_assets::AllowedPaths>();
+  std::shared_ptr<local_assets::AllowedPaths> allowed_ =
+      std::make_shared<local_assets::AllowedPaths>();
   DialogBridge bridge_{backend_, allowed_};
 };
 

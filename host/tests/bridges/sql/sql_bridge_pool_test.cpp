@@ -17,7 +17,8 @@ namespace {
 using commands::Json;
 using namespace test_support;
 
-commands::Json statement(const std::string& query, commands::Json values = commands::Json::array()) {
+commands::Json statement(const std::string& query,
+                         commands::Json values = commands::Json::array()) {
   return {{"db", kDb}, {"query", query}, {"values", std::move(values)}};
 }
 
@@ -156,7 +157,8 @@ TEST_F(SqlPoolTest, ConnectionsAreReplacedWhenIdleOrOldAtHandOut) {
     SqlBridge& bridge = make_bridge(options);
     load(bridge);
     execute(bridge, "CREATE TEMP TABLE mine (a)");
-    const commands::CommandResult seen = call(bridge, "select", statement("SELECT * FROM temp.mine"));
+    const commands::CommandResult seen =
+        call(bridge, "select", statement("SELECT * FROM temp.mine"));
     EXPECT_EQ(seen.ok, c.same_connection) << seen.error;
   }
 }
@@ -272,8 +274,9 @@ TEST_F(SqlPoolTest, OnExitLeavesNoWriteAheadLogBehindSeveralConnections) {
     load(bridge);
     std::vector<std::future<commands::CommandResult>> pending;
     for (std::size_t n = 0; n < kConnections; ++n) {
-      pending.push_back(send(bridge, "execute",
-                             statement("CREATE TABLE IF NOT EXISTS t (a); INSERT INTO t VALUES (1)")));
+      pending.push_back(
+          send(bridge, "execute",
+               statement("CREATE TABLE IF NOT EXISTS t (a); INSERT INTO t VALUES (1)")));
     }
     // Each statement is held on a connection of its own until all are open.
     ASSERT_TRUE(gate_->wait_until_held(kConnections));

@@ -26,7 +26,7 @@ TemporaryFolder::~TemporaryFolder() {
 }
 
 std::future<commands::CommandResult> send(SqlBridge& bridge, const std::string& name,
-                                       commands::Json args) {
+                                          commands::Json args) {
   auto promise = std::make_shared<std::promise<commands::CommandResult>>();
   auto future = promise->get_future();
   commands::CommandRequest request;

@@ -35,7 +35,7 @@ class TemporaryFolder {
 
 // Sends name with args; the future holds the one answer.
 std::future<commands::CommandResult> send(SqlBridge& bridge, const std::string& name,
-                                       commands::Json args);
+                                          commands::Json args);
 // Waits for an answer (a missing one after a minute fails the test).
 commands::CommandResult answer_of(std::future<commands::CommandResult>& pending);
 // send, then answer_of.
@@ -44,9 +44,9 @@ commands::CommandResult call(SqlBridge& bridge, const std::string& name, command
 // Shorthands for the commands on kDb; each expects success and answers the value.
 commands::Json load(SqlBridge& bridge, const std::string& db = kDb);
 commands::Json execute(SqlBridge& bridge, const std::string& query,
-                    commands::Json values = commands::Json::array());
+                       commands::Json values = commands::Json::array());
 commands::Json select(SqlBridge& bridge, const std::string& query,
-                   commands::Json values = commands::Json::array());
+                      commands::Json values = commands::Json::array());
 // The error text of a command that must fail.
 std::string error_of(SqlBridge& bridge, const std::string& name, commands::Json args);
 
