@@ -174,6 +174,7 @@ std::optional<int> BridgeCliProcess::wait_for_exit(std::chrono::milliseconds pat
     const pid_t done = ::waitpid(pid_, &status, WNOHANG);
     if (done == pid_) {
       status_ = status;
+      // NOLINTNEXTLINE(bugprone-branch-clone): same answer, another reason
     } else if (done < 0 && errno != EINTR) {
       return std::nullopt;  // not ours to reap (already reaped)
     } else if (Clock::now() >= deadline) {

@@ -53,6 +53,7 @@ TEST(BridgeCliAnswers, CarriesRowsAndErrorsOnePerLine) {
       << "build tarnwick-bridge-cli beside this test: " << bridge_cli();
   const std::vector<std::string> answers = answers_to({
       R"({"id":1,"cmd":"plugin:sql|load","args":{"db":"sqlite:tarnwick.db"}})",
+      // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one request over two lines
       R"({"id":"two","cmd":"plugin:sql|select","args":{"db":"sqlite:tarnwick.db",)"
       R"("query":"SELECT 3.0 AS r, x'0aff' AS b, CAST(x'636166e9' AS TEXT) AS t"}})",
       R"({"id":3,"cmd":"plugin:sql|execute","args":{"db":"sqlite:tarnwick.db",)"

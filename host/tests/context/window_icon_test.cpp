@@ -77,8 +77,10 @@ TEST(WindowIcon, InitialsAreWhiteInTheMiddle) {
   // About 104 by 61 pixels, around the centre.
   EXPECT_NEAR(static_cast<int>(right - left + 1), 104, 4);
   EXPECT_NEAR(static_cast<int>(bottom - top + 1), 61, 4);
+  // NOLINTBEGIN(bugprone-integer-division): the centre pixel's whole index
   EXPECT_NEAR(static_cast<int>(left + right + 1) / 2, 128, 2);
   EXPECT_NEAR(static_cast<int>(top + bottom + 1) / 2, 128, 2);
+  // NOLINTEND(bugprone-integer-division)
 }
 
 }  // namespace

@@ -250,7 +250,7 @@ TEST_F(SqlPoolTest, AFailedCreationLeavesNoFileAndALaterLoadCreatesIt) {
 // What an earlier build left after such a failure.
 TEST_F(SqlPoolTest, AnEmptyFileIsMadeAWriteAheadLogDatabase) {
   std::filesystem::create_directories(folder_.path());
-  std::ofstream{file()};
+  std::ofstream{file()};  // NOLINT(bugprone-unused-raii): creating the file is the point
   ASSERT_EQ(std::filesystem::file_size(file()), 0u);
   SqlBridge& bridge = make_bridge();
   load(bridge);
