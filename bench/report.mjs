@@ -93,11 +93,6 @@ function timeTarget(name, measured, limitMs) {
   rows.push([name, ms(measured), "", "", `${limitMs} ms`, measured <= limitMs ? "within" : "over"]);
 }
 
-function timeReference(name, measured, note) {
-  if (measured === undefined) return;
-  rows.push([`  (${name})`, ms(measured), "", "", "", note]);
-}
-
 function reference(name, measured, baseline, note) {
   if (measured === undefined || baseline === undefined) return;
   rows.push([`  (${name})`, ms(measured), ms(baseline), `${(measured / baseline).toFixed(2)}x`, "", note]);

@@ -4,6 +4,10 @@
 // rendered: the first animation frame after the change, plus the style,
 // layout and paint work of that frame (a message posted from the frame's
 // callback is handled only once the frame's rendering update is done).
+//
+// library_bench.mjs calls these by name in the script it sends after this one:
+/* exported timeMount, timeFilterRender, timeKeystrokes, timeBareFieldEdits, runStatements, timeProjectsSelect,
+            openStaticFloor, timeFieldEdits, timeFullRepaints */
 
 function afterNextFrame() {
   return new Promise((resolve) => {
@@ -333,7 +337,7 @@ function staticLibraryDocument() {
       };
       channel.port2.postMessage(null);
     });
-  <\/script>`;
+  </script>`;
   return `<!doctype html><html lang="en"><head>${head}</head><body>${body}${probe}</body></html>`;
 }
 

@@ -48,6 +48,6 @@ export async function startSession({ display, binary, browserName, args }) {
   } catch (error) {
     const output = webDriver.output();
     await close();
-    throw new Error(`${binary} did not start under WebDriver: ${error.message}\n${output}`);
+    throw new Error(`${binary} did not start under WebDriver: ${error.message}\n${output}`, { cause: error });
   }
 }

@@ -127,7 +127,7 @@ async function startDriver(environment: NodeJS.ProcessEnv): Promise<{ driver: St
     );
   } catch (error) {
     await driver.stop();
-    throw new Error(`${(error as Error).message}\n${driver.output()}`);
+    throw new Error(`${(error as Error).message}\n${driver.output()}`, { cause: error });
   }
   return { driver, url };
 }
@@ -165,7 +165,7 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
   } catch (error) {
     const output = started?.driver.output() ?? "";
     await close();
-    throw new Error(`the program did not start: ${(error as Error).message}\n${output}`);
+    throw new Error(`the program did not start: ${(error as Error).message}\n${output}`, { cause: error });
   }
 
   const session = driver;

@@ -129,22 +129,26 @@ describe("asset requests", () => {
   it("streams a 40 GiB file with and without ranges while the window's memory stays flat", async () => {
     const size = 40 * kGiB;
     const before = await residentBytes(pid);
+    const fetchHuge = async (range?: string) => {
+      const start = performance.now();
+      const fetched = await fetchFromPage(app, assetUrl(huge), range);
+      console.log(`${range}: ${fetched.bytes} bytes in ${(performance.now() - start).toFixed(0)} ms`);
+      return fetched;
+    };
+    const plain = await fetchHuge();
+    expect(plain.status).toBe(200);
+    expect(plain.bytes).toBeGreaterThanOrEqual(kPlainReadLimit);
     // The page may not read Content-Range across origins; the body's length
     // shows where each part ends. Only single ranges pass without a preflight.
-    const cases: [string | undefined, Partial<Fetched>][] = [
-      [undefined, { status: 200 }],
+    const ranges: [string, Partial<Fetched>][] = [
       ["bytes=0-", { status: 206, bytes: kRangeLimit }],
       ["bytes=0-99", { status: 206, bytes: 100 }],
       [`bytes=${size - 100}-${size - 1}`, { status: 206, bytes: 100 }],
       [`bytes=0-${size - 1}`, { status: 206, bytes: kRangeLimit }],
       [`bytes=${size}-`, { status: 416, bytes: 0 }],
     ];
-    for (const [range, expected] of cases) {
-      const start = performance.now();
-      const fetched = await fetchFromPage(app, assetUrl(huge), range);
-      console.log(`${range}: ${fetched.bytes} bytes in ${(performance.now() - start).toFixed(0)} ms`);
-      expect({ range, ...fetched }).toMatchObject({ range, ...expected });
-      if (range === undefined) expect(fetched.bytes).toBeGreaterThanOrEqual(kPlainReadLimit);
+    for (const [range, expected] of ranges) {
+      expect({ range, ...(await fetchHuge(range)) }).toMatchObject({ range, ...expected });
     }
     const after = await residentBytes(pid);
     console.log(`resident memory around the 40 GiB fetches: ${before} -> ${after} bytes`);

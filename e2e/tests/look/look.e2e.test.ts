@@ -240,8 +240,7 @@ describe("the look of every screen", () => {
     expect(cardGrids.length).toBeGreaterThan(0);
     for (const grid of cardGrids) {
       const columns = await gridColumns(driver, grid);
-      if (layout.libraryColumns === 1) expect(columns).toBe(1);
-      else expect(columns).toBeGreaterThan(1);
+      expect(columns > 1 ? "several" : columns).toBe(layout.libraryColumns);
     }
     await screenshot(driver, width, "library");
 
@@ -261,6 +260,7 @@ describe("the look of every screen", () => {
     );
     if (layout.actionsDirection === "column") {
       // Stretched: each action as wide as its column.
+      // eslint-disable-next-line vitest/no-conditional-expect -- a look of the column layout alone; it.each runs that layout
       expect((await remove.getRect()).width).toBe((await actions.getRect()).width);
     }
     await screenshot(driver, width, "project-details");
