@@ -166,7 +166,11 @@ async function timeFilterRender(cards) {
   filterButton("Active").click();
   const filledAt = await withTimeout(watch.filled, 60_000, "a window full of cards");
   const complete = await withTimeout(watch.complete, 120_000, `${cards} cards`);
-  return { firstScreenMs: filledAt - start, cardsInDomMs: complete.inDomAt - start, renderedMs: complete.renderedAt - start };
+  return {
+    firstScreenMs: filledAt - start,
+    cardsInDomMs: complete.inDomAt - start,
+    renderedMs: complete.renderedAt - start,
+  };
 }
 
 const sleepInPage = (ms) => new Promise((resolve) => setTimeout(resolve, ms));

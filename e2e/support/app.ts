@@ -113,11 +113,9 @@ async function startDriver(environment: NodeJS.ProcessEnv): Promise<{ driver: St
   const port = await freePort();
   // A session bus of its own, which ends with it: nothing is started on the
   // caller's bus, and no bus is started for the display that outlives the test.
-  const driver = startProgram(
-    "dbus-run-session",
-    ["--", "WebKitWebDriver", `--port=${port}`, "--host=127.0.0.1"],
-    { env: environment },
-  );
+  const driver = startProgram("dbus-run-session", ["--", "WebKitWebDriver", `--port=${port}`, "--host=127.0.0.1"], {
+    env: environment,
+  });
   const url = `http://127.0.0.1:${port}`;
   try {
     await waitFor(

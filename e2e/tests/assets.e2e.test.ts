@@ -162,8 +162,9 @@ describe("asset requests", () => {
     const before = await residentBytes(pid);
     // The page reads a good part of the body, and makes its call once the
     // first bytes are in, while the rest still streams.
-    const result: { idleMs: number; callMs: number; answeredBeforeEnd: boolean; bytes: number } = await app.driver.executeAsyncScript(
-      `const [url, limit, done] = arguments;
+    const result: { idleMs: number; callMs: number; answeredBeforeEnd: boolean; bytes: number } =
+      await app.driver.executeAsyncScript(
+        `const [url, limit, done] = arguments;
        const call = async () => {
          const start = performance.now();
          await window.__TARNWICK_BRIDGE__.invoke("plugin:sql|select",
@@ -192,9 +193,9 @@ describe("asset requests", () => {
          await rest;
          done({ idleMs, callMs, answeredBeforeEnd, bytes });
        })().catch((error) => done({ error: String(error) }));`,
-      assetUrl(big),
-      kPlainReadLimit,
-    );
+        assetUrl(big),
+        kPlainReadLimit,
+      );
     const after = await residentBytes(pid);
     console.log(
       `bridge call: ${result.idleMs.toFixed(1)} ms alone, ${result.callMs.toFixed(1)} ms during a 1 GiB stream; ` +
@@ -229,7 +230,10 @@ describe("a Pictures folder that is the home folder", () => {
     expect((await fetchFromPage(app, assetUrl(picked))).status).toBe(200);
 
     const home = await realpath(app.home);
-    const said = app.output().split("\n").filter((line) => line.includes("the Pictures folder"));
+    const said = app
+      .output()
+      .split("\n")
+      .filter((line) => line.includes("the Pictures folder"));
     expect(said).toEqual([
       `tarnwick: the Pictures folder "${home}" is the home folder; asset URLs answer only for picked and dropped files`,
     ]);

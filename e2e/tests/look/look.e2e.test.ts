@@ -224,10 +224,7 @@ describe("the look of every screen", () => {
     const { driver } = app;
     const { width } = layout;
     await setWindowSize(driver, width, 900);
-    await driver.wait(
-      async () => (await driver.executeScript("return window.innerWidth;")) === width,
-      10_000,
-    );
+    await driver.wait(async () => (await driver.executeScript("return window.innerWidth;")) === width, 10_000);
     expect(await driver.executeScript("return window.innerWidth;")).toBe(width);
     await restPointer(driver);
 
@@ -255,9 +252,7 @@ describe("the look of every screen", () => {
     const remove = await button(driver, "Delete", ".page-actions");
     expect(await computedStyle(driver, remove, Object.keys(kDeleteAtRest))).toEqual(kDeleteAtRest);
     const actions = await driver.findElement(By.css(".panel-heading .page-actions"));
-    expect((await computedStyle(driver, actions, ["flex-direction"]))["flex-direction"]).toBe(
-      layout.actionsDirection,
-    );
+    expect((await computedStyle(driver, actions, ["flex-direction"]))["flex-direction"]).toBe(layout.actionsDirection);
     if (layout.actionsDirection === "column") {
       // Stretched: each action as wide as its column.
       // eslint-disable-next-line vitest/no-conditional-expect -- a look of the column layout alone; it.each runs that layout
@@ -268,9 +263,7 @@ describe("the look of every screen", () => {
     await (await button(driver, "Tasks / Todo", "nav.tabs")).click();
     const longTitle = await findByText(driver, ".task-row .task-title", kLongTitle);
     await expectTabs(driver, "Tasks / Todo");
-    expect(await gridColumns(driver, await driver.findElement(By.css(".task-form")))).toBe(
-      layout.taskColumns,
-    );
+    expect(await gridColumns(driver, await driver.findElement(By.css(".task-form")))).toBe(layout.taskColumns);
     for (const row of await driver.findElements(By.css(".task-row"))) {
       expect(await gridColumns(driver, row)).toBe(layout.taskColumns);
     }

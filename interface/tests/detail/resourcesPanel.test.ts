@@ -77,7 +77,13 @@ describe("typed paths", () => {
 
 describe("pickers", () => {
   it.each([
-    ["Files", ["/home/me/a.png", "/home/me/b.txt", "/home/me/c.wav"], { multiple: true, directory: false }, "file", true],
+    [
+      "Files",
+      ["/home/me/a.png", "/home/me/b.txt", "/home/me/c.wav"],
+      { multiple: true, directory: false },
+      "file",
+      true,
+    ],
     ["Files", "/home/me/single.png", { multiple: true, directory: false }, "file", true],
     ["Files", null, { multiple: true, directory: false }, "file", true],
     ["Folder", "/home/me/build", { multiple: false, directory: true }, "folder", true],
@@ -96,7 +102,12 @@ describe("pickers", () => {
     expect(reloaded).toBe(reloads);
     // A pick that reloads nothing makes no call at all once the dialog has answered.
     expect(reloads ? [] : after).toEqual([]);
-    expect(wrapper.findAll(".resource-path small").map((small) => small.text()).sort()).toEqual([...picked].sort());
+    expect(
+      wrapper
+        .findAll(".resource-path small")
+        .map((small) => small.text())
+        .sort(),
+    ).toEqual([...picked].sort());
   });
 });
 
@@ -109,7 +120,11 @@ describe("file and link rows", () => {
       "file",
       "Front panel",
     ]);
-    await b.execute("INSERT INTO project_links (project_id, title, url) VALUES (?, ?, ?)", [id, "Forum", "https://example.com"]);
+    await b.execute("INSERT INTO project_links (project_id, title, url) VALUES (?, ?, ?)", [
+      id,
+      "Forum",
+      "https://example.com",
+    ]);
     first.unmount();
     const { wrapper } = await openDetail(b, `/projects/${id}?tab=resources`);
 
