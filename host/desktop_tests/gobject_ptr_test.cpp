@@ -7,16 +7,19 @@
 namespace tarnwick::gtk_shell {
 namespace {
 
-// Whether an object has been finalised, without a reference of its own.
+// Whether an object has been finalised, without a reference of its own:
+// GLib frees an object's data only when it finalises it.
 class Finalised {
  public:
-  explicit Finalised(gpointer object) { g_object_weak_ref(G_OBJECT(object), on_finalised, &gone_); }
+  explicit Finalised(gpointer object) {
+    g_object_set_data_full(G_OBJECT(object), "finalised-mark", &gone_, on_finalised);
+  }
   Finalised(const Finalised&) = delete;
   Finalised& operator=(const Finalised&) = delete;
   bool operator()() const { return gone_; }
 
  private:
-  static void on_finalised(gpointer gone, GObject*) { *static_cast<bool*>(gone) = true; }
+  static void on_finalised(gpointer gone) { *static_cast<bool*>(gone) = true; }
   bool gone_ = false;
 };
 

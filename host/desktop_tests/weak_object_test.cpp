@@ -14,12 +14,12 @@ namespace {
 
 GObject* new_object() { return G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr)); }
 
-TEST(WeakObjectRefTest, ReadsNullOnceItsObjectIsFinalisedAndHoldsNoReference) {
+TEST(WeakObjectRefTest, ReadsNullOnceItsObjectGoesAndHoldsNoReference) {
   GObject* object = new_object();
   WeakObjectRef<GObject> ref;
   ref.reset(object);
   EXPECT_EQ(ref.get(), object);
-  g_object_unref(object);  // the only reference: finalised here
+  g_object_unref(object);  // the only reference
   EXPECT_EQ(ref.get(), nullptr);
 }
 

@@ -1,5 +1,6 @@
 // A pointer to a GObject that does not keep it alive: GLib clears it when
-// the object is finalised, so it never dangles.
+// the object is disposed (a widget destroyed, or the last reference gone),
+// so it never dangles.
 #pragma once
 
 #include <glib-object.h>
@@ -24,7 +25,7 @@ class WeakObjectRef {
     if (object_) g_object_add_weak_pointer(G_OBJECT(object_), &object_);
   }
 
-  // Null once the object has been finalised.
+  // Null once the object has been disposed.
   T* get() const { return static_cast<T*>(object_); }
 
  private:
