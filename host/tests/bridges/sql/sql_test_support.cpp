@@ -1,7 +1,6 @@
 #include "sql_test_support.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -10,19 +9,6 @@ namespace tarnwick::bridges::sql::test_support {
 
 namespace {
 constexpr auto kPatience = std::chrono::minutes(1);
-}
-
-TemporaryFolder::TemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-sql-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
 }
 
 std::future<commands::CommandResult> send(SqlBridge& bridge, const std::string& name,
