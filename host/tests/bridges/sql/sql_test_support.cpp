@@ -48,14 +48,16 @@ commands::Json load(SqlBridge& bridge, const std::string& db) {
   return value_of(call(bridge, "load", {{"db", db}}), "load " + db);
 }
 
+commands::Json statement(const std::string& query, commands::Json values) {
+  return {{"db", kDb}, {"query", query}, {"values", std::move(values)}};
+}
+
 commands::Json execute(SqlBridge& bridge, const std::string& query, commands::Json values) {
-  return value_of(call(bridge, "execute", {{"db", kDb}, {"query", query}, {"values", values}}),
-                  query);
+  return value_of(call(bridge, "execute", statement(query, std::move(values))), query);
 }
 
 commands::Json select(SqlBridge& bridge, const std::string& query, commands::Json values) {
-  return value_of(call(bridge, "select", {{"db", kDb}, {"query", query}, {"values", values}}),
-                  query);
+  return value_of(call(bridge, "select", statement(query, std::move(values))), query);
 }
 
 std::string error_of(SqlBridge& bridge, const std::string& name, commands::Json args) {

@@ -31,6 +31,9 @@ commands::CommandResult answer_of(std::future<commands::CommandResult>& pending)
 // send, then answer_of.
 commands::CommandResult call(SqlBridge& bridge, const std::string& name, commands::Json args);
 
+// The arguments of execute or select on kDb.
+commands::Json statement(const std::string& query, commands::Json values = commands::Json::array());
+
 // Shorthands for the commands on kDb; each expects success and answers the value.
 commands::Json load(SqlBridge& bridge, const std::string& db = kDb);
 commands::Json execute(SqlBridge& bridge, const std::string& query,
