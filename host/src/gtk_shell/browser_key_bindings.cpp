@@ -112,7 +112,7 @@ void BrowserKeyBindings::print() {
   if (webkit_print_operation_run_dialog(operation.get(), window_.get()) ==
       WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
     g_signal_connect(operation.get(), "finished", G_CALLBACK(finish_print), nullptr);
-    operation.release();
+    operation.release();  // NOLINT(bugprone-unused-return-value): finish_print unrefs it
   }
 }
 

@@ -116,7 +116,7 @@ void show_picker(GtkWindow* parent, const OpenDialogOptions& options,
 
   connect_with_data(native.get(), "response", G_CALLBACK(on_picker_response), std::move(answer));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(native.get()));
-  native.release();
+  native.release();  // NOLINT(bugprone-unused-return-value): the response handler unrefs it
 }
 
 void on_question_response(GtkDialog* dialog, gint response, gpointer data) {
