@@ -61,7 +61,14 @@ function ratioTarget(name, measured, baseline, limit, why) {
     return;
   }
   const ratio = measured / baseline;
-  rows.push([name, ms(measured), ms(baseline), `${ratio.toFixed(2)}x`, `${limit}x`, ratio <= limit ? "within" : "over"]);
+  rows.push([
+    name,
+    ms(measured),
+    ms(baseline),
+    `${ratio.toFixed(2)}x`,
+    `${limit}x`,
+    ratio <= limit ? "within" : "over",
+  ]);
 }
 
 // A target whose limit is an amount above the baseline.
@@ -93,11 +100,6 @@ function timeTarget(name, measured, limitMs) {
   rows.push([name, ms(measured), "", "", `${limitMs} ms`, measured <= limitMs ? "within" : "over"]);
 }
 
-function timeReference(name, measured, note) {
-  if (measured === undefined) return;
-  rows.push([`  (${name})`, ms(measured), "", "", "", note]);
-}
-
 function reference(name, measured, baseline, note) {
   if (measured === undefined || baseline === undefined) return;
   rows.push([`  (${name})`, ms(measured), ms(baseline), `${(measured / baseline).toFixed(2)}x`, "", note]);
@@ -108,7 +110,12 @@ function print() {
   const all = [header, ...rows];
   const widths = header.map((_, column) => Math.max(...all.map((row) => String(row[column]).length)));
   for (const row of all) {
-    console.log(row.map((cell, column) => String(cell).padEnd(widths[column])).join("  ").trimEnd());
+    console.log(
+      row
+        .map((cell, column) => String(cell).padEnd(widths[column]))
+        .join("  ")
+        .trimEnd(),
+    );
   }
 }
 
@@ -127,12 +134,18 @@ if (sqlFile && existsSync(sqlFile)) {
     ["insert_project", "insert"],
     ["select_50_projects", "select of 50"],
   ]) {
-    reference(`${label}, SQL bridge in this process`, medians.get(`${statement}/sql_bridge`), medians.get(`${statement}/sqlite_c_api`), "reference, no limit");
+    reference(
+      `${label}, SQL bridge in this process`,
+      medians.get(`${statement}/sql_bridge`),
+      medians.get(`${statement}/sqlite_c_api`),
+      "reference, no limit",
+    );
   }
   // What a call costs beyond its statement, each way.
   for (const way of ["sqlite_c_api", "sql_bridge", "bridge_cli"]) {
     const value = medians.get(`select_one/${way}`);
-    if (value !== undefined) rows.push([`  (SELECT 1, ${way.replaceAll("_", " ")})`, ms(value), "", "", "", "reference, cost per call"]);
+    if (value !== undefined)
+      rows.push([`  (SELECT 1, ${way.replaceAll("_", " ")})`, ms(value), "", "", "", "reference, cost per call"]);
   }
 } else {
   rows.push(["SQL statements", "not measured", "", "", "", "missing"]);
@@ -141,11 +154,31 @@ if (sqlFile && existsSync(sqlFile)) {
 
 if (webViewFile && existsSync(webViewFile)) {
   const web = JSON.parse(readFileSync(webViewFile, "utf8"));
-  ratioTarget("bridge round trip, plugin:sql|select of SELECT 1", median(web.round_trip_ms.host), median(web.round_trip_ms.floor), 1.5);
+  ratioTarget(
+    "bridge round trip, plugin:sql|select of SELECT 1",
+    median(web.round_trip_ms.host),
+    median(web.round_trip_ms.floor),
+    1.5,
+  );
   ratioTarget("start-up to the first frame after load", median(web.startup_ms.host), median(web.startup_ms.floor), 1.3);
-  marginTarget("resident memory at idle, the program's own process", median(web.resident_kib.host), median(web.resident_kib.floor), 20);
-  reference("floor without WebDriver: round trip", median(web.round_trip_ms.floor_standalone), median(web.round_trip_ms.floor), "vs the floor under WebDriver");
-  reference("floor without WebDriver: start-up", median(web.startup_ms.floor_standalone), median(web.startup_ms.floor), "vs the floor under WebDriver");
+  marginTarget(
+    "resident memory at idle, the program's own process",
+    median(web.resident_kib.host),
+    median(web.resident_kib.floor),
+    20,
+  );
+  reference(
+    "floor without WebDriver: round trip",
+    median(web.round_trip_ms.floor_standalone),
+    median(web.round_trip_ms.floor),
+    "vs the floor under WebDriver",
+  );
+  reference(
+    "floor without WebDriver: start-up",
+    median(web.startup_ms.floor_standalone),
+    median(web.startup_ms.floor),
+    "vs the floor under WebDriver",
+  );
   const late = median(web.startup_ms.host_load_to_script);
   if (late !== undefined) {
     rows.push(["  (host start-up: frame asked for after load by)", ms(late), "", "", "", "reference"]);
@@ -179,7 +212,14 @@ function ratioReference(name, values, baselineValues) {
   const measured = median(values);
   const baseline = median(baselineValues);
   if (measured === undefined || baseline === undefined) return;
-  rows.push([`  (${name})`, ms(measured), ms(baseline), `${(measured / baseline).toFixed(2)}x`, "", `${spread(values)} vs ${spread(baselineValues)}`]);
+  rows.push([
+    `  (${name})`,
+    ms(measured),
+    ms(baseline),
+    `${(measured / baseline).toFixed(2)}x`,
+    "",
+    `${spread(values)} vs ${spread(baselineValues)}`,
+  ]);
 }
 
 function timeReferenceWithSpread(name, values, note) {
@@ -195,8 +235,17 @@ if (libraryFile !== undefined) {
   const sizes = library?.sizes ?? {};
   const target = sizes[1000];
   const at = (count) => `library with ${Number(count).toLocaleString("en")} projects`;
-  timeTargetWithSpread(`${at(1000)}: mount to the first frame with a window full of cards`, target?.mount_first_screen_ms ?? [], 150);
-  ratioTargetWithSpread(`${at(1000)}: mount to every card painted, vs its static floor`, target?.mount_ms ?? [], target?.static_floor_ms ?? [], 1.0);
+  timeTargetWithSpread(
+    `${at(1000)}: mount to the first frame with a window full of cards`,
+    target?.mount_first_screen_ms ?? [],
+    150,
+  );
+  ratioTargetWithSpread(
+    `${at(1000)}: mount to every card painted, vs its static floor`,
+    target?.mount_ms ?? [],
+    target?.static_floor_ms ?? [],
+    1.0,
+  );
   ratioTargetWithSpread(
     `${at(1000)}: a keystroke that changes the cards, to its exact result in the window, vs the field's edit on the static floor`,
     target?.keystroke_in_view_ms ?? [],
@@ -205,25 +254,73 @@ if (libraryFile !== undefined) {
   );
   for (const [count, size] of Object.entries(sizes)) {
     const name = at(count);
-    timeReferenceWithSpread(`${name}: mount, the screen shown before its loads`, size.mount_screen_shown_ms, "reference");
+    timeReferenceWithSpread(
+      `${name}: mount, the screen shown before its loads`,
+      size.mount_screen_shown_ms,
+      "reference",
+    );
     if (count !== "1000") {
-      timeReferenceWithSpread(`${name}: mount to the first frame with a window full of cards`, size.mount_first_screen_ms, "reference");
+      timeReferenceWithSpread(
+        `${name}: mount to the first frame with a window full of cards`,
+        size.mount_first_screen_ms,
+        "reference",
+      );
       ratioReference(`${name}: mount to every card painted, vs its static floor`, size.mount_ms, size.static_floor_ms);
-      ratioReference(`${name}: keystroke to its exact result in the window, vs the field on the static floor`, size.keystroke_in_view_ms, size.static_field_edit_ms);
+      ratioReference(
+        `${name}: keystroke to its exact result in the window, vs the field on the static floor`,
+        size.keystroke_in_view_ms,
+        size.static_field_edit_ms,
+      );
     }
-    timeReferenceWithSpread(`${name}: static floor, a full repaint of its window (1 px scroll)`, size.static_full_repaint_ms, "reference, the least a change of the cards in view costs");
-    timeReferenceWithSpread(`${name}: mount, every card in the DOM`, size.mount_cards_in_dom_ms, "reference, loads and Vue");
-    timeReferenceWithSpread(`${name}: the cards drawn from held data, first window full`, size.render_first_screen_ms, "reference, no loads");
-    timeReferenceWithSpread(`${name}: the cards drawn from held data, every card painted`, size.render_ms, "reference, no loads");
+    timeReferenceWithSpread(
+      `${name}: static floor, a full repaint of its window (1 px scroll)`,
+      size.static_full_repaint_ms,
+      "reference, the least a change of the cards in view costs",
+    );
+    timeReferenceWithSpread(
+      `${name}: mount, every card in the DOM`,
+      size.mount_cards_in_dom_ms,
+      "reference, loads and Vue",
+    );
+    timeReferenceWithSpread(
+      `${name}: the cards drawn from held data, first window full`,
+      size.render_first_screen_ms,
+      "reference, no loads",
+    );
+    timeReferenceWithSpread(
+      `${name}: the cards drawn from held data, every card painted`,
+      size.render_ms,
+      "reference, no loads",
+    );
     timeReferenceWithSpread(`${name}: any keystroke, to its first rendered frame`, size.keystroke_ms, "reference");
-    timeReferenceWithSpread(`${name}: keystroke, the page settled with every card of its result`, size.keystroke_settled_ms, "reference");
+    timeReferenceWithSpread(
+      `${name}: keystroke, the page settled with every card of its result`,
+      size.keystroke_settled_ms,
+      "reference",
+    );
     timeReferenceWithSpread(`${name}: keystroke, its event and Vue's patch`, size.keystroke_update_ms, "reference");
-    timeReferenceWithSpread(`${name}: keystroke, style, layout and paint of its first frame`, size.keystroke_frame_work_ms, "reference");
+    timeReferenceWithSpread(
+      `${name}: keystroke, style, layout and paint of its first frame`,
+      size.keystroke_frame_work_ms,
+      "reference",
+    );
     const inexact = (size.keystrokes ?? []).filter((stroke) => !stroke.exactInView).length;
-    if (inexact > 0) rows.push([`  (${name}: keystrokes whose first frame was not their exact result)`, String(inexact), "", "", "", "timed to the settled frame"]);
+    if (inexact > 0)
+      rows.push([
+        `  (${name}: keystrokes whose first frame was not their exact result)`,
+        String(inexact),
+        "",
+        "",
+        "",
+        "timed to the settled frame",
+      ]);
     timeReferenceWithSpread(`${name}: select of all projects through the bridge`, size.projects_select_ms, "reference");
   }
-  timeReferenceWithSpread("the same edit of a focused field on the floor's bare page", library?.bare_field_edit_ms, "reference, the web view's own share");
+  timeReferenceWithSpread(
+    "the same edit of a focused field on the floor's bare page",
+    library?.bare_field_edit_ms,
+    "reference, the web view's own share",
+  );
   if (target === undefined) {
     rows.push(["library", "not measured", "", "", "", "missing"]);
     missing++;

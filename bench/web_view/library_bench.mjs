@@ -68,7 +68,8 @@ async function inPage(driver, body, args) {
 async function libraryReady(driver) {
   await waitFor(
     "the library to show",
-    async () => ((await driver.executeScript(`return !!document.querySelector("${kLibrarySearch}")`)) ? true : undefined),
+    async () =>
+      (await driver.executeScript(`return !!document.querySelector("${kLibrarySearch}")`)) ? true : undefined,
     kStartTimeoutMs,
     100,
   );
@@ -101,7 +102,10 @@ async function visitStaticFloor(driver, cards, edits) {
   await inPage(driver, "return openStaticFloor();");
   const floor = await pageAnswer(driver, "the static floor to render", "return window.__staticFloor;", 120_000);
   if (floor.cards !== cards) throw new Error(`the static floor holds ${floor.cards} cards, not ${cards}`);
-  const editMs = edits > 0 ? await inPage(driver, "return timeFieldEdits(args.field, args.edits);", { field: kLibrarySearch, edits }) : [];
+  const editMs =
+    edits > 0
+      ? await inPage(driver, "return timeFieldEdits(args.field, args.edits);", { field: kLibrarySearch, edits })
+      : [];
   const repaintMs = edits > 0 ? await inPage(driver, "return timeFullRepaints(args);", edits) : [];
   await driver.navigate().back();
   await pageAnswer(
@@ -181,10 +185,13 @@ async function main() {
     },
   });
   if (!values.build || !values.out) {
-    throw new Error("usage: node library_bench.mjs --build BUILD_DIR --out RESULTS.json [--runs N] [--sizes 100,1000,10000]");
+    throw new Error(
+      "usage: node library_bench.mjs --build BUILD_DIR --out RESULTS.json [--runs N] [--sizes 100,1000,10000]",
+    );
   }
   const runs = Number(values.runs);
-  if (!Number.isInteger(runs) || runs < 1) throw new Error(`--runs must be a positive whole number, not ${values.runs}`);
+  if (!Number.isInteger(runs) || runs < 1)
+    throw new Error(`--runs must be a positive whole number, not ${values.runs}`);
   const buildDir = path.resolve(values.build);
   const counts = values.sizes.split(",").map(Number);
   if (counts.some((count) => !kProjectCounts.includes(count))) {

@@ -24,8 +24,35 @@ export const kCategories = [
 // The statuses that count as not archived, which "Active" keeps.
 const kShownStatuses = ["Idea", "Active", "Paused"];
 const kPriorities = ["Low", "Normal", "High"];
-const kAdjectives = ["Amber", "Quiet", "Copper", "Northern", "Little", "Broken", "Velvet", "Rapid", "Hollow", "Bright", "Salt", "Iron"];
-const kNouns = ["Lamp", "Pedal", "Engine", "Garden", "Atlas", "Radio", "Cabinet", "Sketch", "Tracker", "Bench", "Kite", "Loom", "Shelf"];
+const kAdjectives = [
+  "Amber",
+  "Quiet",
+  "Copper",
+  "Northern",
+  "Little",
+  "Broken",
+  "Velvet",
+  "Rapid",
+  "Hollow",
+  "Bright",
+  "Salt",
+  "Iron",
+];
+const kNouns = [
+  "Lamp",
+  "Pedal",
+  "Engine",
+  "Garden",
+  "Atlas",
+  "Radio",
+  "Cabinet",
+  "Sketch",
+  "Tracker",
+  "Bench",
+  "Kite",
+  "Loom",
+  "Shelf",
+];
 
 const kRowsPerStatement = 100;
 const kColumns = "name,description,category,status,priority,progress,cover_image_path,created_at,updated_at";
@@ -58,7 +85,10 @@ export function seedStatements(from, to) {
           query: "INSERT OR IGNORE INTO categories (name) VALUES (?)",
           values: [name],
         }));
-  const placeholders = `(${kColumns.split(",").map(() => "?").join(",")})`;
+  const placeholders = `(${kColumns
+    .split(",")
+    .map(() => "?")
+    .join(",")})`;
   for (let first = from; first < to; first += kRowsPerStatement) {
     const rows = [];
     for (let index = first; index < Math.min(first + kRowsPerStatement, to); index++) rows.push(projectRow(index));

@@ -4,6 +4,10 @@
 // rendered: the first animation frame after the change, plus the style,
 // layout and paint work of that frame (a message posted from the frame's
 // callback is handled only once the frame's rendering update is done).
+//
+// library_bench.mjs calls these by name in the script it sends after this one:
+/* exported timeMount, timeFilterRender, timeKeystrokes, timeBareFieldEdits, runStatements, timeProjectsSelect,
+            openStaticFloor, timeFieldEdits, timeFullRepaints */
 
 function afterNextFrame() {
   return new Promise((resolve) => {
@@ -162,7 +166,11 @@ async function timeFilterRender(cards) {
   filterButton("Active").click();
   const filledAt = await withTimeout(watch.filled, 60_000, "a window full of cards");
   const complete = await withTimeout(watch.complete, 120_000, `${cards} cards`);
-  return { firstScreenMs: filledAt - start, cardsInDomMs: complete.inDomAt - start, renderedMs: complete.renderedAt - start };
+  return {
+    firstScreenMs: filledAt - start,
+    cardsInDomMs: complete.inDomAt - start,
+    renderedMs: complete.renderedAt - start,
+  };
 }
 
 const sleepInPage = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -333,7 +341,7 @@ function staticLibraryDocument() {
       };
       channel.port2.postMessage(null);
     });
-  <\/script>`;
+  </script>`;
   return `<!doctype html><html lang="en"><head>${head}</head><body>${body}${probe}</body></html>`;
 }
 

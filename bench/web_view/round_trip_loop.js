@@ -3,6 +3,7 @@
 // call() makes one call and answers a promise of its value. After `warmup`
 // calls, each of `rounds` rounds makes `count` calls one after another and
 // yields the mean milliseconds per call (the clock is too coarse for one).
+/* exported timeRoundTrips */
 async function timeRoundTrips(call, { warmup, rounds, count }) {
   const first = await call();
   for (let i = 1; i < warmup; i++) await call();

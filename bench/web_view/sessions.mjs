@@ -19,11 +19,9 @@ const kScriptTimeoutMs = 180_000;
 export async function startSession({ display, binary, browserName, args }) {
   const folders = await makeRunFolders(display);
   const port = await freePort();
-  const webDriver = startProgram(
-    "dbus-run-session",
-    ["--", "WebKitWebDriver", `--port=${port}`, "--host=127.0.0.1"],
-    { env: folders.environment },
-  );
+  const webDriver = startProgram("dbus-run-session", ["--", "WebKitWebDriver", `--port=${port}`, "--host=127.0.0.1"], {
+    env: folders.environment,
+  });
   let driver;
   const close = async () => {
     try {
@@ -36,7 +34,11 @@ export async function startSession({ display, binary, browserName, args }) {
   };
   try {
     const url = `http://127.0.0.1:${port}`;
-    await waitFor("WebKitWebDriver to listen", async () => ((await fetch(`${url}/status`)).ok ? true : undefined), kDriverStartMs);
+    await waitFor(
+      "WebKitWebDriver to listen",
+      async () => ((await fetch(`${url}/status`)).ok ? true : undefined),
+      kDriverStartMs,
+    );
     const requestedAt = Date.now();
     driver = await new Builder()
       .usingServer(url)
@@ -48,6 +50,6 @@ export async function startSession({ display, binary, browserName, args }) {
   } catch (error) {
     const output = webDriver.output();
     await close();
-    throw new Error(`${binary} did not start under WebDriver: ${error.message}\n${output}`);
+    throw new Error(`${binary} did not start under WebDriver: ${error.message}\n${output}`, { cause: error });
   }
 }

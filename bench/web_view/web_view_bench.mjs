@@ -180,7 +180,7 @@ async function withPlainStart(display, binary, args, use) {
     const pid = await waitFor("the program to run", async () => findDescendant(started.child.pid, binary), 10_000);
     return await use(started, pid);
   } catch (error) {
-    throw new Error(`${binary}: ${error.message}\n${started.output()}`);
+    throw new Error(`${binary}: ${error.message}\n${started.output()}`, { cause: error });
   } finally {
     await started.stop();
     await folders.remove();

@@ -113,11 +113,9 @@ async function startDriver(environment: NodeJS.ProcessEnv): Promise<{ driver: St
   const port = await freePort();
   // A session bus of its own, which ends with it: nothing is started on the
   // caller's bus, and no bus is started for the display that outlives the test.
-  const driver = startProgram(
-    "dbus-run-session",
-    ["--", "WebKitWebDriver", `--port=${port}`, "--host=127.0.0.1"],
-    { env: environment },
-  );
+  const driver = startProgram("dbus-run-session", ["--", "WebKitWebDriver", `--port=${port}`, "--host=127.0.0.1"], {
+    env: environment,
+  });
   const url = `http://127.0.0.1:${port}`;
   try {
     await waitFor(
@@ -127,7 +125,7 @@ async function startDriver(environment: NodeJS.ProcessEnv): Promise<{ driver: St
     );
   } catch (error) {
     await driver.stop();
-    throw new Error(`${(error as Error).message}\n${driver.output()}`);
+    throw new Error(`${(error as Error).message}\n${driver.output()}`, { cause: error });
   }
   return { driver, url };
 }
@@ -165,7 +163,7 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
   } catch (error) {
     const output = started?.driver.output() ?? "";
     await close();
-    throw new Error(`the program did not start: ${(error as Error).message}\n${output}`);
+    throw new Error(`the program did not start: ${(error as Error).message}\n${output}`, { cause: error });
   }
 
   const session = driver;

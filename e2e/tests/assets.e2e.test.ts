@@ -129,22 +129,26 @@ describe("asset requests", () => {
   it("streams a 40 GiB file with and without ranges while the window's memory stays flat", async () => {
     const size = 40 * kGiB;
     const before = await residentBytes(pid);
+    const fetchHuge = async (range?: string) => {
+      const start = performance.now();
+      const fetched = await fetchFromPage(app, assetUrl(huge), range);
+      console.log(`${range}: ${fetched.bytes} bytes in ${(performance.now() - start).toFixed(0)} ms`);
+      return fetched;
+    };
+    const plain = await fetchHuge();
+    expect(plain.status).toBe(200);
+    expect(plain.bytes).toBeGreaterThanOrEqual(kPlainReadLimit);
     // The page may not read Content-Range across origins; the body's length
     // shows where each part ends. Only single ranges pass without a preflight.
-    const cases: [string | undefined, Partial<Fetched>][] = [
-      [undefined, { status: 200 }],
+    const ranges: [string, Partial<Fetched>][] = [
       ["bytes=0-", { status: 206, bytes: kRangeLimit }],
       ["bytes=0-99", { status: 206, bytes: 100 }],
       [`bytes=${size - 100}-${size - 1}`, { status: 206, bytes: 100 }],
       [`bytes=0-${size - 1}`, { status: 206, bytes: kRangeLimit }],
       [`bytes=${size}-`, { status: 416, bytes: 0 }],
     ];
-    for (const [range, expected] of cases) {
-      const start = performance.now();
-      const fetched = await fetchFromPage(app, assetUrl(huge), range);
-      console.log(`${range}: ${fetched.bytes} bytes in ${(performance.now() - start).toFixed(0)} ms`);
-      expect({ range, ...fetched }).toMatchObject({ range, ...expected });
-      if (range === undefined) expect(fetched.bytes).toBeGreaterThanOrEqual(kPlainReadLimit);
+    for (const [range, expected] of ranges) {
+      expect({ range, ...(await fetchHuge(range)) }).toMatchObject({ range, ...expected });
     }
     const after = await residentBytes(pid);
     console.log(`resident memory around the 40 GiB fetches: ${before} -> ${after} bytes`);
@@ -158,8 +162,9 @@ describe("asset requests", () => {
     const before = await residentBytes(pid);
     // The page reads a good part of the body, and makes its call once the
     // first bytes are in, while the rest still streams.
-    const result: { idleMs: number; callMs: number; answeredBeforeEnd: boolean; bytes: number } = await app.driver.executeAsyncScript(
-      `const [url, limit, done] = arguments;
+    const result: { idleMs: number; callMs: number; answeredBeforeEnd: boolean; bytes: number } =
+      await app.driver.executeAsyncScript(
+        `const [url, limit, done] = arguments;
        const call = async () => {
          const start = performance.now();
          await window.__TARNWICK_BRIDGE__.invoke("plugin:sql|select",
@@ -188,9 +193,9 @@ describe("asset requests", () => {
          await rest;
          done({ idleMs, callMs, answeredBeforeEnd, bytes });
        })().catch((error) => done({ error: String(error) }));`,
-      assetUrl(big),
-      kPlainReadLimit,
-    );
+        assetUrl(big),
+        kPlainReadLimit,
+      );
     const after = await residentBytes(pid);
     console.log(
       `bridge call: ${result.idleMs.toFixed(1)} ms alone, ${result.callMs.toFixed(1)} ms during a 1 GiB stream; ` +
@@ -225,7 +230,10 @@ describe("a Pictures folder that is the home folder", () => {
     expect((await fetchFromPage(app, assetUrl(picked))).status).toBe(200);
 
     const home = await realpath(app.home);
-    const said = app.output().split("\n").filter((line) => line.includes("the Pictures folder"));
+    const said = app
+      .output()
+      .split("\n")
+      .filter((line) => line.includes("the Pictures folder"));
     expect(said).toEqual([
       `tarnwick: the Pictures folder "${home}" is the home folder; asset URLs answer only for picked and dropped files`,
     ]);

@@ -30,11 +30,16 @@ describe("the browser keys", () => {
   const waitForRoute = (hash: string) =>
     waitFor(`the route ${hash}`, async () => ((await route()) === hash ? true : undefined), 10_000);
   const clickTopLink = async (text: string) => {
-    await (await app.driver.findElement(By.xpath(`//nav[contains(@class,'topbar-nav')]//a[normalize-space()='${text}']`))).click();
+    await (
+      await app.driver.findElement(By.xpath(`//nav[contains(@class,'topbar-nav')]//a[normalize-space()='${text}']`))
+    ).click();
   };
 
   // Presses each chord and waits for what it leads to before the next.
-  const pressInTurn = async (steps: [chord: string, outcome: string][], reached: (outcome: string) => Promise<unknown>) => {
+  const pressInTurn = async (
+    steps: [chord: string, outcome: string][],
+    reached: (outcome: string) => Promise<unknown>,
+  ) => {
     for (const [chord, outcome] of steps) {
       await desktop.press(chord);
       await reached(outcome);
@@ -54,7 +59,10 @@ describe("the browser keys", () => {
     await desktop.press(chord);
     await waitFor(
       "the page to load again",
-      async () => ((await script<boolean>("return window.__beforeReload === undefined && !!document.querySelector('.topbar')")) ? true : undefined),
+      async () =>
+        (await script<boolean>("return window.__beforeReload === undefined && !!document.querySelector('.topbar')"))
+          ? true
+          : undefined,
       15_000,
     );
     expect(await route()).toBe("#/archive");
@@ -96,7 +104,11 @@ describe("the browser keys", () => {
 
     await desktop.press("ctrl+f");
     // The bar takes its room from the web view while it is open.
-    await waitFor("the find bar to open", async () => ((await script<number>("return innerHeight")) < kContentHeight ? true : undefined), 10_000);
+    await waitFor(
+      "the find bar to open",
+      async () => ((await script<number>("return innerHeight")) < kContentHeight ? true : undefined),
+      10_000,
+    );
     await desktop.type("QUOKKA");
     // The lines were added after the search field, the second right behind it.
     await waitForMatch("second-match");
@@ -110,7 +122,11 @@ describe("the browser keys", () => {
     );
 
     await desktop.press("Escape");
-    await waitFor("the find bar to close", async () => ((await script<number>("return innerHeight")) === kContentHeight ? true : undefined), 10_000);
+    await waitFor(
+      "the find bar to close",
+      async () => ((await script<number>("return innerHeight")) === kContentHeight ? true : undefined),
+      10_000,
+    );
   });
 
   it("opens the print dialog with Ctrl+P over a page that goes on answering, and Escape cancels it", async () => {

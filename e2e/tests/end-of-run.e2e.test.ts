@@ -29,14 +29,11 @@ describe("the end of the run", () => {
 
     await app.driver.close();
     await waitFor("the database to be closed", async () => (existsSync(log) ? undefined : true), 15_000);
-    expect(await app.dbQuery("SELECT name FROM sqlite_master WHERE name = 'kept'")).toEqual([
-      { name: "kept" },
-    ]);
+    expect(await app.dbQuery("SELECT name FROM sqlite_master WHERE name = 'kept'")).toEqual([{ name: "kept" }]);
   });
 });
 
-const kNeverEnds =
-  "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+const kNeverEnds = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
 
 // The program's processes that run on dataHome (a process that has ended
 // and is not yet reaped has no command line left).
@@ -88,8 +85,6 @@ describe("the end of the run while a statement runs", () => {
     await waitFor("the program to end", ended, 10_000);
     console.log(`the program ended ${Date.now() - closed} ms after the window was closed`);
     expect(existsSync(path.join(app.appFolder, "tarnwick.db-wal"))).toBe(false);
-    expect(await app.dbQuery("SELECT name FROM sqlite_master WHERE name = 'kept'")).toEqual([
-      { name: "kept" },
-    ]);
+    expect(await app.dbQuery("SELECT name FROM sqlite_master WHERE name = 'kept'")).toEqual([{ name: "kept" }]);
   });
 });

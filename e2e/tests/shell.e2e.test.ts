@@ -52,9 +52,7 @@ describe("the window shell", () => {
   it("shows the embedded page with its top bar in a 1400 by 900 content area", async () => {
     expect(await app.driver.findElement(By.css(".topbar-brand strong")).getText()).toBe("Tarnwick");
     expect(await app.driver.getTitle()).toBe("Tarnwick");
-    expect(await app.driver.executeScript("return [window.innerWidth, window.innerHeight]")).toEqual([
-      1400, 900,
-    ]);
+    expect(await app.driver.executeScript("return [window.innerWidth, window.innerHeight]")).toEqual([1400, 900]);
   });
 
   it("answers granted commands and refuses the rest with the grant's text", async () => {
@@ -69,7 +67,7 @@ describe("the window shell", () => {
 
   it("carries values and errors whole in both directions", async () => {
     await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" });
-    const text = "straße \u{1F4F7} \"quoted\" \\ \n";
+    const text = 'straße \u{1F4F7} "quoted" \\ \n';
     expect(
       await app.invoke("plugin:sql|select", {
         db: "sqlite:tarnwick.db",
@@ -77,21 +75,17 @@ describe("the window shell", () => {
         values: [text, 2.5, null],
       }),
     ).toEqual({ ok: [{ text, number: 2.5, absent: null }] });
-    expect(
-      await app.invoke("plugin:sql|execute", { db: "sqlite:tarnwick.db", query: "NOT SQL", values: [] }),
-    ).toEqual({ err: expect.stringMatching(/^error returned from database: \(code: 1\) /) });
+    expect(await app.invoke("plugin:sql|execute", { db: "sqlite:tarnwick.db", query: "NOT SQL", values: [] })).toEqual({
+      err: expect.stringMatching(/^error returned from database: \(code: 1\) /),
+    });
   });
 
   it("never answers a call with a wrong key, and refuses what is no call", async () => {
     // WebKit's own reply to a message the host let go is undefined; the
     // bridge object keeps such a call pending.
-    expect(await postRaw(app, JSON.stringify({ key: "wrong", cmd: "plugin:sql|load", args: {} }))).toBe(
-      "undefined",
-    );
+    expect(await postRaw(app, JSON.stringify({ key: "wrong", cmd: "plugin:sql|load", args: {} }))).toBe("undefined");
     expect(await postRaw(app, "not json")).toBe('{"err":"invalid ipc message: not a JSON object"}');
-    expect(await postRaw(app, { cmd: "plugin:sql|load" })).toBe(
-      '{"err":"invalid ipc message: not a JSON object"}',
-    );
+    expect(await postRaw(app, { cmd: "plugin:sql|load" })).toBe('{"err":"invalid ipc message: not a JSON object"}');
   });
 
   it("rejects arguments that are no object without dispatching them", async () => {
@@ -169,9 +163,7 @@ describe("the window shell", () => {
 
   it("resizes its content area with the window", async () => {
     await setWindowSize(app.driver, 900, 700);
-    expect(await app.driver.executeScript("return [window.innerWidth, window.innerHeight]")).toEqual([
-      900, 700,
-    ]);
+    expect(await app.driver.executeScript("return [window.innerWidth, window.innerHeight]")).toEqual([900, 700]);
   });
 
   it("opens no new window, whatever asks for one", async () => {

@@ -6,12 +6,10 @@ file(GLOB asset_packer_sources CONFIGURE_DEPENDS ${asset_packer_dir}/*.cpp)
 add_executable(tarnwick-asset-packer ${asset_packer_sources}
   # The hash code is shared with the host, so the build-time hash and the one
   # the host's tests recompute come from the same place.
-  ${CMAKE_CURRENT_SOURCE_DIR}/src/assets/sha256.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/src/assets/base64.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/src/assets/csp_hash_source.cpp)
 target_include_directories(tarnwick-asset-packer PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_compile_options(tarnwick-asset-packer PRIVATE ${tarnwick_warnings})
-target_link_libraries(tarnwick-asset-packer PRIVATE PkgConfig::BROTLI Threads::Threads)
+target_link_libraries(tarnwick-asset-packer PRIVATE PkgConfig::BROTLI PkgConfig::GLIB Threads::Threads)
 set_target_properties(tarnwick-asset-packer PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/tools)
 

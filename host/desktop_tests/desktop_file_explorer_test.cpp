@@ -238,9 +238,8 @@ class DesktopFileExplorerOnABusTest : public DesktopFileExplorerTest {
   void TearDown() override {
     // The bus goes with the test; GLib's shared connection must not take
     // the process with it.
-    if (GDBusConnection* shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-      g_dbus_connection_set_exit_on_close(shared, FALSE);
-      g_object_unref(shared);
+    if (auto shared = adopt_object(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr))) {
+      g_dbus_connection_set_exit_on_close(shared.get(), FALSE);
     }
   }
 

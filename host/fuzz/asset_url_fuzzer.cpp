@@ -55,7 +55,7 @@ struct Fixture {
   fs::path pictures;
   // The regular files that the scope may serve, by device and inode.
   std::set<std::pair<dev_t, ino_t>> servable;
-  local_assets::AllowedPaths* allowed = nullptr;
+  AllowedPaths* allowed = nullptr;
 
   Fixture() {
     char pattern[] = "/tmp/tarnwick-asset-fuzz-XXXXXX";
@@ -116,7 +116,7 @@ void check_range_decision(std::string_view header, std::uint64_t size) {
          "a part lies inside the file");
 }
 
-void check_answer(const local_assets::AssetResponse& answer) {
+void check_answer(const AssetResponse& answer) {
   expect(answer.header("Access-Control-Allow-Origin") == std::string(kOrigin),
          "every answer names the page's origin");
   const bool serves = answer.status == 200 || answer.status == 206;

@@ -16,12 +16,12 @@ constexpr std::string_view kKey = "0123456789abcdef0123456789abcdef";
 
 void check(const tarnwick::commands::ReadMessage& read, tarnwick::commands::MessageForm form) {
   using namespace tarnwick::commands;
-  if (form == commands::MessageForm::page && !read.id.is_null()) std::abort();
+  if (form == MessageForm::page && !read.id.is_null()) std::abort();
   (void)dump_lenient(read.id);
-  if (const auto* call = std::get_if<commands::IncomingCall>(&read.outcome)) {
+  if (const auto* call = std::get_if<IncomingCall>(&read.outcome)) {
     if (call->invoke_key == kKey && !call->args.is_object()) std::abort();
     (void)dump_lenient(call->args);
-  } else if (std::get<commands::MalformedMessage>(read.outcome).text.empty()) {
+  } else if (std::get<MalformedMessage>(read.outcome).text.empty()) {
     std::abort();  // a refusal is answered with its text
   }
 }
@@ -31,8 +31,7 @@ void check(const tarnwick::commands::ReadMessage& read, tarnwick::commands::Mess
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarnwick::commands;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (commands::MessageForm form :
-       {commands::MessageForm::page, commands::MessageForm::request_line}) {
+  for (MessageForm form : {MessageForm::page, MessageForm::request_line}) {
     check(read_message(text, form, kKey), form);
   }
   return 0;

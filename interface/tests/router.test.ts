@@ -61,11 +61,14 @@ describe("route table", () => {
     expect(router.currentRoute.value.path).toBe(finalPath);
   });
 
-  it.each(["/reports", "/projects/5/tasks", "/docs/7/8"])("%s matches nothing and leaves the main area empty", async (path) => {
-    const { view } = await showPath(path);
-    expect(view.find("header.topbar").exists()).toBe(true);
-    expect(view.find("main.main").element.childElementCount).toBe(0);
-  });
+  it.each(["/reports", "/projects/5/tasks", "/docs/7/8"])(
+    "%s matches nothing and leaves the main area empty",
+    async (path) => {
+      const { view } = await showPath(path);
+      expect(view.find("header.topbar").exists()).toBe(true);
+      expect(view.find("main.main").element.childElementCount).toBe(0);
+    },
+  );
 
   it("hands the detail screen its id and its tab", async () => {
     const { view, router } = await showPath("/projects/5?tab=docs");
@@ -120,7 +123,11 @@ describe("hash history", () => {
 
   it("writes links in their hash form", async () => {
     const { view } = await openWindowAt("/");
-    expect(view.findAll(".topbar-nav a").map((link) => link.attributes("href"))).toEqual(["#/", "#/archive", "#/settings"]);
+    expect(view.findAll(".topbar-nav a").map((link) => link.attributes("href"))).toEqual([
+      "#/",
+      "#/archive",
+      "#/settings",
+    ]);
   });
 });
 

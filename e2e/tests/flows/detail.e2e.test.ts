@@ -27,14 +27,7 @@ import {
   writePng,
 } from "./flowSupport";
 
-const kChildTables = [
-  "tasks",
-  "project_logs",
-  "project_docs",
-  "project_files",
-  "project_links",
-  "project_costs",
-];
+const kChildTables = ["tasks", "project_logs", "project_docs", "project_files", "project_links", "project_costs"];
 
 async function openProject(driver: WebDriver, id: number): Promise<void> {
   await openFresh(driver, `/projects/${id}`);
@@ -91,10 +84,7 @@ describe("the project detail screen", () => {
     await waitForText(driver, eyebrow, "Project");
     await chooseOption(category!, "Music / Guitars");
     await waitForText(driver, eyebrow, "Music / Guitars");
-    await typeInto(
-      await form.findElement(By.css('textarea[placeholder="Description"]')),
-      "New tubes, new caps.",
-    );
+    await typeInto(await form.findElement(By.css('textarea[placeholder="Description"]')), "New tubes, new caps.");
     await chooseOption(status!, "Active");
     await chooseOption(priority!, "High");
     await typeInto(await form.findElement(By.css('input[placeholder="Progress"]')), "65");
@@ -188,18 +178,13 @@ describe("the project detail screen", () => {
     await app.addDialogAnswers(true);
     await (await button(driver, "Delete")).click();
     expect((await waitForQuestions(driver, 2))[1]).toEqual({ message: "Delete Old Synth?", answer: true });
-    await driver.wait(
-      async () => (await driver.executeScript("return window.location.hash;")) === "#/",
-      10_000,
-    );
+    await driver.wait(async () => (await driver.executeScript("return window.location.hash;")) === "#/", 10_000);
     await libraryCard(driver, "Synth Parts");
     const titles = await Promise.all(
       (await driver.findElements(By.css(".tarn-card h3"))).map((title) => textOf(title)),
     );
     expect(titles).not.toContain("Old Synth");
-    expect(await countRows()).toEqual(
-      Object.fromEntries(Object.keys(everyTableOnce).map((table) => [table, 0])),
-    );
+    expect(await countRows()).toEqual(Object.fromEntries(Object.keys(everyTableOnce).map((table) => [table, 0])));
   });
 
   it("adds a task and stores a new status chosen in its row", async () => {
@@ -278,15 +263,10 @@ describe("the project detail screen", () => {
     const typed = path.join(scratch, "not there", "wiring plan.txt");
     await openProject(driver, id);
     await openTab(driver, "Resources");
-    const [linksPanel, filesPanel] = await (
-      await find(driver, ".resources-layout")
-    ).findElements(By.css(".panel"));
+    const [linksPanel, filesPanel] = await (await find(driver, ".resources-layout")).findElements(By.css(".panel"));
 
     await typeInto(await linksPanel!.findElement(By.css('input[placeholder="Title"]')), "Service manual");
-    await typeInto(
-      await linksPanel!.findElement(By.css('input[placeholder="URL"]')),
-      "https://example.com/manual.pdf",
-    );
+    await typeInto(await linksPanel!.findElement(By.css('input[placeholder="URL"]')), "https://example.com/manual.pdf");
     await (await button(driver, "Add Link", ".resources-layout")).click();
     const link = await findByText(driver, ".resource-item a", "Service manual");
     expect(await link.getAttribute("href")).toBe("https://example.com/manual.pdf");
@@ -295,10 +275,7 @@ describe("the project detail screen", () => {
       { title: "Service manual", url: "https://example.com/manual.pdf" },
     ]);
 
-    await typeInto(
-      await filesPanel!.findElement(By.css('input[placeholder="File path or image URL"]')),
-      typed,
-    );
+    await typeInto(await filesPanel!.findElement(By.css('input[placeholder="File path or image URL"]')), typed);
     await typeInto(await filesPanel!.findElement(By.css('input[placeholder="Caption"]')), "Wiring plan");
     await (await button(driver, "Add Manual Path", ".resources-layout")).click();
     const typedRow = await findByText(driver, ".resource-path strong", "Wiring plan");
@@ -309,10 +286,9 @@ describe("the project detail screen", () => {
     const pickedRow = await findByText(driver, ".resource-path strong", picked);
     expect(await textOf(pickedRow.findElement(By.xpath("following-sibling::small")))).toBe(picked);
     expect(
-      await app.dbQuery(
-        "SELECT file_path, file_type, caption FROM project_files WHERE project_id = ? ORDER BY id",
-        [id],
-      ),
+      await app.dbQuery("SELECT file_path, file_type, caption FROM project_files WHERE project_id = ? ORDER BY id", [
+        id,
+      ]),
     ).toEqual([
       { file_path: typed, file_type: "file", caption: "Wiring plan" },
       { file_path: picked, file_type: "file", caption: "" },

@@ -88,11 +88,7 @@ export async function goTo(driver: WebDriver, route: string): Promise<void> {
 }
 
 // The first value the attempt gives that is not null, polled in the page.
-export async function waitUntil<T>(
-  driver: WebDriver,
-  what: string,
-  attempt: () => Promise<T | null>,
-): Promise<T> {
+export async function waitUntil<T>(driver: WebDriver, what: string, attempt: () => Promise<T | null>): Promise<T> {
   const value = await driver.wait(attempt, kWaitMs, what);
   if (value === null) throw new Error(`${what} did not happen`);
   return value;
@@ -187,9 +183,7 @@ export async function computedStyle(
 
 // The number of column tracks the grid resolved to.
 export async function gridColumns(driver: WebDriver, element: WebElement): Promise<number> {
-  const { "grid-template-columns": columns } = await computedStyle(driver, element, [
-    "grid-template-columns",
-  ]);
+  const { "grid-template-columns": columns } = await computedStyle(driver, element, ["grid-template-columns"]);
   if (columns === undefined || columns === "none") return 0;
   return columns.trim().split(/\s+/).length;
 }

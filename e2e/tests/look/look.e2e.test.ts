@@ -224,10 +224,7 @@ describe("the look of every screen", () => {
     const { driver } = app;
     const { width } = layout;
     await setWindowSize(driver, width, 900);
-    await driver.wait(
-      async () => (await driver.executeScript("return window.innerWidth;")) === width,
-      10_000,
-    );
+    await driver.wait(async () => (await driver.executeScript("return window.innerWidth;")) === width, 10_000);
     expect(await driver.executeScript("return window.innerWidth;")).toBe(width);
     await restPointer(driver);
 
@@ -240,8 +237,7 @@ describe("the look of every screen", () => {
     expect(cardGrids.length).toBeGreaterThan(0);
     for (const grid of cardGrids) {
       const columns = await gridColumns(driver, grid);
-      if (layout.libraryColumns === 1) expect(columns).toBe(1);
-      else expect(columns).toBeGreaterThan(1);
+      expect(columns > 1 ? "several" : columns).toBe(layout.libraryColumns);
     }
     await screenshot(driver, width, "library");
 
@@ -256,11 +252,10 @@ describe("the look of every screen", () => {
     const remove = await button(driver, "Delete", ".page-actions");
     expect(await computedStyle(driver, remove, Object.keys(kDeleteAtRest))).toEqual(kDeleteAtRest);
     const actions = await driver.findElement(By.css(".panel-heading .page-actions"));
-    expect((await computedStyle(driver, actions, ["flex-direction"]))["flex-direction"]).toBe(
-      layout.actionsDirection,
-    );
+    expect((await computedStyle(driver, actions, ["flex-direction"]))["flex-direction"]).toBe(layout.actionsDirection);
     if (layout.actionsDirection === "column") {
       // Stretched: each action as wide as its column.
+      // eslint-disable-next-line vitest/no-conditional-expect -- a look of the column layout alone; it.each runs that layout
       expect((await remove.getRect()).width).toBe((await actions.getRect()).width);
     }
     await screenshot(driver, width, "project-details");
@@ -268,9 +263,7 @@ describe("the look of every screen", () => {
     await (await button(driver, "Tasks / Todo", "nav.tabs")).click();
     const longTitle = await findByText(driver, ".task-row .task-title", kLongTitle);
     await expectTabs(driver, "Tasks / Todo");
-    expect(await gridColumns(driver, await driver.findElement(By.css(".task-form")))).toBe(
-      layout.taskColumns,
-    );
+    expect(await gridColumns(driver, await driver.findElement(By.css(".task-form")))).toBe(layout.taskColumns);
     for (const row of await driver.findElements(By.css(".task-row"))) {
       expect(await gridColumns(driver, row)).toBe(layout.taskColumns);
     }

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "text/hex_digits.h"
+
 namespace tarnwick::commands {
 
 namespace {
@@ -99,12 +101,11 @@ std::string generate_invoke_key() {
     }
     filled += static_cast<std::size_t>(got);
   }
-  static constexpr char kHex[] = "0123456789abcdef";
   std::string key;
   key.reserve(32);
   for (unsigned char b : bytes) {
-    key.push_back(kHex[b >> 4]);
-    key.push_back(kHex[b & 0xf]);
+    key.push_back(text::kLowerHexDigits[b >> 4]);
+    key.push_back(text::kLowerHexDigits[b & 0xf]);
   }
   return key;
 }

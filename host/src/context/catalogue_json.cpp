@@ -1,21 +1,13 @@
 #include "context/catalogue_json.h"
 
-#include <optional>
-#include <string_view>
+#include "context/optional_field.h"
 
 namespace tarnwick::context {
 
-namespace {
-
 using nlohmann::ordered_json;
 
-template <typename T>
-void put_if_present(ordered_json& out, std::string_view key, const std::optional<T>& value) {
-  if (value) out[key] = ordered_json(*value);
-}
-
-ordered_json entry_to_json(const PermissionEntry& entry) {
-  ordered_json out = ordered_json::object();
+void to_json(ordered_json& out, const PermissionEntry& entry) {
+  out = ordered_json::object();
   out["identifier"] = entry.identifier;
   put_if_present(out, "description", entry.description);
   out["commands_allowed"] = entry.commands_allowed;
@@ -24,37 +16,25 @@ ordered_json entry_to_json(const PermissionEntry& entry) {
   put_if_present(out, "scope_deny_list", entry.scope_deny_list);
   put_if_present(out, "platforms", entry.platforms);
   put_if_present(out, "version", entry.version);
-  return out;
 }
 
-ordered_json group_to_json(const PermissionGroup& group) {
-  ordered_json out = ordered_json::object();
+void to_json(ordered_json& out, const PermissionGroup& group) {
+  out = ordered_json::object();
   out["identifier"] = group.identifier;
   out["description"] = group.description;
   out["members"] = group.members;
-  return out;
 }
 
-template <typename Value, typename Convert>
-ordered_json map_to_json(const std::map<std::string, Value>& map, Convert convert) {
-  ordered_json out = ordered_json::object();
-  for (const auto& [key, value] : map) out[key] = convert(value);
-  return out;
-}
-
-ordered_json manifest_to_json(const NamespaceManifest& manifest) {
-  ordered_json out = ordered_json::object();
-  if (manifest.default_group) out["default_group"] = group_to_json(*manifest.default_group);
-  out["permissions"] = map_to_json(manifest.permissions, entry_to_json);
-  out["groups"] = map_to_json(manifest.groups, group_to_json);
+void to_json(ordered_json& out, const NamespaceManifest& manifest) {
+  out = ordered_json::object();
+  put_if_present(out, "default_group", manifest.default_group);
+  out["permissions"] = manifest.permissions;
+  out["groups"] = manifest.groups;
   put_if_present(out, "scope_schema", manifest.scope_schema);
-  return out;
 }
-
-}  // namespace
 
 ordered_json catalogue_to_json(const PermissionCatalogue& catalogue) {
-  return map_to_json(catalogue, manifest_to_json);
+  return ordered_json(catalogue);
 }
 
 }  // namespace tarnwick::context

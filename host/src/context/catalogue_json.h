@@ -13,4 +13,9 @@ namespace tarnwick::context {
 // absent optional field is left out; a present empty one is kept.
 nlohmann::ordered_json catalogue_to_json(const PermissionCatalogue& catalogue);
 
+// Each record's own form, found by nlohmann's conversions (ordered_json(entry)).
+void to_json(nlohmann::ordered_json& out, const PermissionEntry& entry);
+void to_json(nlohmann::ordered_json& out, const PermissionGroup& group);
+void to_json(nlohmann::ordered_json& out, const NamespaceManifest& manifest);
+
 }  // namespace tarnwick::context

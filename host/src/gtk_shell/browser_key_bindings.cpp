@@ -49,21 +49,18 @@ web_page::Key key_of(guint keyval) {
 // Chords with the Super or Hyper key belong to the desktop.
 constexpr guint kDesktopModifiers = GDK_SUPER_MASK | GDK_HYPER_MASK | GDK_MOD4_MASK;
 
-void finish_print(WebKitPrintOperation* operation, gpointer) { g_object_unref(operation); }
+// The operation's reference comes with it, handed over when the print went ahead.
+void finish_print(WebKitPrintOperation* operation, gpointer) { adopt_object(operation).reset(); }
 
 }  // namespace
 
 BrowserKeyBindings::BrowserKeyBindings(GtkWindow* window, WebKitWebView* view, FindBar& find_bar)
-    : window_(GTK_WINDOW(g_object_ref(window))),
-      view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
-      find_bar_(find_bar) {
-  g_signal_connect(window_, "key-press-event", G_CALLBACK(on_key_press), this);
+    : window_(share_object(window)), view_(share_object(view)), find_bar_(find_bar) {
+  g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(on_key_press), this);
 }
 
 BrowserKeyBindings::~BrowserKeyBindings() {
-  g_signal_handlers_disconnect_by_data(window_, this);
-  g_object_unref(view_);
-  g_object_unref(window_);
+  g_signal_handlers_disconnect_by_data(window_.get(), this);
 }
 
 gboolean BrowserKeyBindings::on_key_press(GtkWidget*, GdkEventKey* event, gpointer self) {
@@ -80,10 +77,10 @@ gboolean BrowserKeyBindings::on_key_press(GtkWidget*, GdkEventKey* event, gpoint
 void BrowserKeyBindings::run(web_page::BrowserAction action) {
   switch (action) {
     case web_page::BrowserAction::kReload:
-      webkit_web_view_reload(view_);
+      webkit_web_view_reload(view_.get());
       break;
     case web_page::BrowserAction::kReloadBypassingCache:
-      webkit_web_view_reload_bypass_cache(view_);
+      webkit_web_view_reload_bypass_cache(view_.get());
       break;
     case web_page::BrowserAction::kFind:
       find_bar_.open();
@@ -98,10 +95,10 @@ void BrowserKeyBindings::run(web_page::BrowserAction action) {
       print();
       break;
     case web_page::BrowserAction::kBack:
-      if (webkit_web_view_can_go_back(view_)) webkit_web_view_go_back(view_);
+      if (webkit_web_view_can_go_back(view_.get())) webkit_web_view_go_back(view_.get());
       break;
     case web_page::BrowserAction::kForward:
-      if (webkit_web_view_can_go_forward(view_)) webkit_web_view_go_forward(view_);
+      if (webkit_web_view_can_go_forward(view_.get())) webkit_web_view_go_forward(view_.get());
       break;
     case web_page::BrowserAction::kNone:
       break;
@@ -109,14 +106,13 @@ void BrowserKeyBindings::run(web_page::BrowserAction action) {
 }
 
 void BrowserKeyBindings::print() {
-  WebKitPrintOperation* operation = webkit_print_operation_new(view_);
+  auto operation = adopt_object(webkit_print_operation_new(view_.get()));
   // A print that goes ahead runs on after the dialog; its operation lives
   // until it has finished.
-  if (webkit_print_operation_run_dialog(operation, window_) ==
+  if (webkit_print_operation_run_dialog(operation.get(), window_.get()) ==
       WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
-    g_signal_connect(operation, "finished", G_CALLBACK(finish_print), nullptr);
-  } else {
-    g_object_unref(operation);
+    g_signal_connect(operation.get(), "finished", G_CALLBACK(finish_print), nullptr);
+    operation.release();
   }
 }
 

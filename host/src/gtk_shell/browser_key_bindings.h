@@ -6,6 +6,7 @@
 #include <webkit2/webkit2.h>
 
 #include "gtk_shell/find_bar.h"
+#include "gtk_shell/gobject_ptr.h"
 #include "web_page/browser_keys.h"
 
 namespace tarnwick::gtk_shell {
@@ -23,8 +24,8 @@ class BrowserKeyBindings {
   void run(web_page::BrowserAction action);
   void print();
 
-  GtkWindow* window_;  // references of our own
-  WebKitWebView* view_;
+  GObjectPtr<GtkWindow> window_;
+  GObjectPtr<WebKitWebView> view_;
   FindBar& find_bar_;
 };
 

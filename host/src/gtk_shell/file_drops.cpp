@@ -5,8 +5,6 @@
 #include <iostream>
 #include <system_error>
 
-#include "gtk_shell/gobject_ptr.h"
-
 namespace tarnwick::gtk_shell {
 
 namespace {
@@ -29,19 +27,16 @@ bool offers_uri_list(GdkDragContext* drag) {
 }  // namespace
 
 FileDrops::FileDrops(GtkWidget* view, std::shared_ptr<local_assets::AllowedPaths> allowed)
-    : view_(static_cast<GtkWidget*>(g_object_ref(view))), allowed_(std::move(allowed)) {
+    : view_(share_object(view)), allowed_(std::move(allowed)) {
   // Connected before the web view's class handlers run: a handled drag
   // never reaches them.
-  g_signal_connect(view_, "drag-motion", G_CALLBACK(on_drag_motion), this);
-  g_signal_connect(view_, "drag-leave", G_CALLBACK(on_drag_leave), this);
-  g_signal_connect(view_, "drag-drop", G_CALLBACK(on_drag_drop), this);
-  g_signal_connect(view_, "drag-data-received", G_CALLBACK(on_drag_data_received), this);
+  g_signal_connect(view_.get(), "drag-motion", G_CALLBACK(on_drag_motion), this);
+  g_signal_connect(view_.get(), "drag-leave", G_CALLBACK(on_drag_leave), this);
+  g_signal_connect(view_.get(), "drag-drop", G_CALLBACK(on_drag_drop), this);
+  g_signal_connect(view_.get(), "drag-data-received", G_CALLBACK(on_drag_data_received), this);
 }
 
-FileDrops::~FileDrops() {
-  g_signal_handlers_disconnect_by_data(view_, this);
-  g_object_unref(view_);
-}
+FileDrops::~FileDrops() { g_signal_handlers_disconnect_by_data(view_.get(), this); }
 
 gboolean FileDrops::on_drag_motion(GtkWidget* view, GdkDragContext* drag, gint, gint, guint time,
                                    gpointer) {

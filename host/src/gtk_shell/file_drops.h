@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "gtk_shell/gobject_ptr.h"
 #include "local_assets/allowed_paths.h"
 
 namespace tarnwick::gtk_shell {
@@ -33,7 +34,7 @@ class FileDrops {
 
   void allow_dropped(GtkSelectionData* data);
 
-  GtkWidget* view_;  // a reference of our own
+  GObjectPtr<GtkWidget> view_;
   std::shared_ptr<local_assets::AllowedPaths> allowed_;
 };
 

@@ -22,49 +22,46 @@ GtkWidget* icon_button(const char* icon, const char* tooltip) {
 }  // namespace
 
 FindBar::FindBar(WebKitWebView* view)
-    : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
-      finder_(WEBKIT_FIND_CONTROLLER(g_object_ref(webkit_web_view_get_find_controller(view)))),
-      bar_(GTK_WIDGET(g_object_ref_sink(gtk_search_bar_new()))),
-      entry_(GTK_WIDGET(g_object_ref(gtk_search_entry_new()))) {
-  gtk_entry_set_width_chars(GTK_ENTRY(entry_), kEntryWidthChars);
+    : view_(share_object(view)),
+      finder_(share_object(webkit_web_view_get_find_controller(view))),
+      bar_(sink_object(gtk_search_bar_new())),
+      entry_(sink_object(gtk_search_entry_new())) {
+  gtk_entry_set_width_chars(GTK_ENTRY(entry_.get()), kEntryWidthChars);
   GtkWidget* previous = icon_button("go-up-symbolic", "Previous match");
   GtkWidget* next = icon_button("go-down-symbolic", "Next match");
 
   GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   gtk_style_context_add_class(gtk_widget_get_style_context(row), GTK_STYLE_CLASS_LINKED);
-  gtk_container_add(GTK_CONTAINER(row), entry_);
+  gtk_container_add(GTK_CONTAINER(row), entry_.get());
   gtk_container_add(GTK_CONTAINER(row), previous);
   gtk_container_add(GTK_CONTAINER(row), next);
-  gtk_container_add(GTK_CONTAINER(bar_), row);
-  gtk_search_bar_connect_entry(GTK_SEARCH_BAR(bar_), GTK_ENTRY(entry_));
-  gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(bar_), TRUE);
-  gtk_widget_show_all(bar_);
+  gtk_container_add(GTK_CONTAINER(bar_.get()), row);
+  gtk_search_bar_connect_entry(GTK_SEARCH_BAR(bar_.get()), GTK_ENTRY(entry_.get()));
+  gtk_search_bar_set_show_close_button(GTK_SEARCH_BAR(bar_.get()), TRUE);
+  gtk_widget_show_all(bar_.get());
 
-  g_signal_connect(entry_, "search-changed", G_CALLBACK(on_search_changed), this);
-  g_signal_connect(entry_, "activate", G_CALLBACK(on_activate), this);
-  g_signal_connect(entry_, "stop-search", G_CALLBACK(on_stop_search), this);
+  g_signal_connect(entry_.get(), "search-changed", G_CALLBACK(on_search_changed), this);
+  g_signal_connect(entry_.get(), "activate", G_CALLBACK(on_activate), this);
+  g_signal_connect(entry_.get(), "stop-search", G_CALLBACK(on_stop_search), this);
   g_signal_connect(next, "clicked", G_CALLBACK(on_next_clicked), this);
   g_signal_connect(previous, "clicked", G_CALLBACK(on_previous_clicked), this);
-  g_signal_connect(bar_, "notify::search-mode-enabled", G_CALLBACK(on_mode_changed), this);
-  g_signal_connect(finder_, "found-text", G_CALLBACK(on_found), this);
-  g_signal_connect(finder_, "failed-to-find-text", G_CALLBACK(on_not_found), this);
+  g_signal_connect(bar_.get(), "notify::search-mode-enabled", G_CALLBACK(on_mode_changed), this);
+  g_signal_connect(finder_.get(), "found-text", G_CALLBACK(on_found), this);
+  g_signal_connect(finder_.get(), "failed-to-find-text", G_CALLBACK(on_not_found), this);
 }
 
 FindBar::~FindBar() {
-  g_signal_handlers_disconnect_by_data(finder_, this);
-  g_signal_handlers_disconnect_by_data(bar_, this);
-  g_signal_handlers_disconnect_by_data(entry_, this);
-  // The buttons go with the bar; their handlers can no longer run.
-  g_object_unref(entry_);
-  g_object_unref(bar_);
-  g_object_unref(finder_);
-  g_object_unref(view_);
+  // Every handler goes before any of the objects does. The buttons go with
+  // the bar; their handlers can no longer run.
+  g_signal_handlers_disconnect_by_data(finder_.get(), this);
+  g_signal_handlers_disconnect_by_data(bar_.get(), this);
+  g_signal_handlers_disconnect_by_data(entry_.get(), this);
 }
 
 void FindBar::open() {
-  gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(bar_), TRUE);
-  gtk_widget_grab_focus(entry_);
-  gtk_editable_select_region(GTK_EDITABLE(entry_), 0, -1);
+  gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(bar_.get()), TRUE);
+  gtk_widget_grab_focus(entry_.get());
+  gtk_editable_select_region(GTK_EDITABLE(entry_.get()), 0, -1);
 }
 
 void FindBar::find_next() { step(webkit_find_controller_search_next); }
@@ -77,23 +74,23 @@ void FindBar::step(void (*move)(WebKitFindController*)) {
     search();
     return;
   }
-  move(finder_);
+  move(finder_.get());
 }
 
 void FindBar::search() {
-  const std::string_view text = gtk_entry_get_text(GTK_ENTRY(entry_));
+  const std::string_view text = gtk_entry_get_text(GTK_ENTRY(entry_.get()));
   if (text.empty()) {
-    if (searching_) webkit_find_controller_search_finish(finder_);
+    if (searching_) webkit_find_controller_search_finish(finder_.get());
     searching_ = false;
     show_found(true);
     return;
   }
   searching_ = true;
-  webkit_find_controller_search(finder_, text.data(), kFindOptions, kHighlightedMatches);
+  webkit_find_controller_search(finder_.get(), text.data(), kFindOptions, kHighlightedMatches);
 }
 
 void FindBar::show_found(bool found) {
-  GtkStyleContext* style = gtk_widget_get_style_context(entry_);
+  GtkStyleContext* style = gtk_widget_get_style_context(entry_.get());
   if (found) {
     gtk_style_context_remove_class(style, GTK_STYLE_CLASS_ERROR);
   } else {
@@ -102,10 +99,10 @@ void FindBar::show_found(bool found) {
 }
 
 void FindBar::closed() {
-  if (searching_) webkit_find_controller_search_finish(finder_);
+  if (searching_) webkit_find_controller_search_finish(finder_.get());
   searching_ = false;
   show_found(true);
-  gtk_widget_grab_focus(GTK_WIDGET(view_));
+  gtk_widget_grab_focus(GTK_WIDGET(view_.get()));
 }
 
 void FindBar::on_search_changed(GtkSearchEntry*, gpointer self) {
@@ -123,7 +120,7 @@ void FindBar::on_previous_clicked(GtkButton*, gpointer self) {
 }
 
 void FindBar::on_stop_search(GtkSearchEntry*, gpointer self) {
-  gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(static_cast<FindBar*>(self)->bar_), FALSE);
+  gtk_search_bar_set_search_mode(GTK_SEARCH_BAR(static_cast<FindBar*>(self)->bar_.get()), FALSE);
 }
 
 void FindBar::on_mode_changed(GObject* bar, GParamSpec*, gpointer self) {

@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "gtk_shell/gobject_ptr.h"
+
 namespace tarnwick::gtk_shell {
 
 class FindBar {
@@ -16,7 +18,7 @@ class FindBar {
   FindBar(const FindBar&) = delete;
   FindBar& operator=(const FindBar&) = delete;
 
-  GtkWidget* widget() const { return bar_; }
+  GtkWidget* widget() const { return bar_.get(); }
 
   // Opens the bar (or keeps it open) with its text chosen, ready to type over.
   void open();
@@ -44,10 +46,12 @@ class FindBar {
   // A closed bar leaves no highlight behind and hands the keys back to the page.
   void closed();
 
-  WebKitWebView* view_;  // references of our own
-  WebKitFindController* finder_;
-  GtkWidget* bar_;
-  GtkWidget* entry_;
+  // Members go in reverse: the entry before the bar it sits in, the find
+  // controller before its view.
+  GObjectPtr<WebKitWebView> view_;
+  GObjectPtr<WebKitFindController> finder_;
+  GObjectPtr<GtkWidget> bar_;
+  GObjectPtr<GtkWidget> entry_;
   bool searching_ = false;
 };
 

@@ -30,6 +30,13 @@ GObjectPtr<T> share_object(T* object) {
   return GObjectPtr<T>(object ? static_cast<T*>(g_object_ref(object)) : nullptr);
 }
 
+// Takes a floating reference (a new widget's) as the owner's own; an object
+// that is not floating gains a reference, as share_object gives it.
+template <typename T>
+GObjectPtr<T> sink_object(T* object) {
+  return GObjectPtr<T>(object ? static_cast<T*>(g_object_ref_sink(object)) : nullptr);
+}
+
 struct GFree {
   void operator()(gpointer memory) const { g_free(memory); }
 };

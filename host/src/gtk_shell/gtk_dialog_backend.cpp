@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "gtk_shell/gobject_ptr.h"
 #include "gtk_shell/main_thread.h"
 
 namespace tarnwick::gtk_shell {
@@ -37,6 +38,15 @@ class Answer {
   std::promise<T> promise_;
   std::once_flag given_;
 };
+
+// Connects handler to instance's signal with its own copy of data, which
+// lives as long as the handler stays connected.
+template <typename Data>
+void connect_with_data(gpointer instance, const char* signal, GCallback handler, Data data) {
+  g_signal_connect_data(
+      instance, signal, handler, new Data(std::move(data)),
+      [](gpointer copy, GClosure*) { delete static_cast<Data*>(copy); }, GConnectFlags(0));
+}
 
 std::string upper_case(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -83,32 +93,30 @@ const char* picker_title(const OpenDialogOptions& options) {
   return options.multiple ? "Open Files" : "Open File";
 }
 
+// The dialog's reference comes with it, handed over when it was shown.
 void on_picker_response(GtkNativeDialog* native, gint response, gpointer data) {
+  auto dialog = adopt_object(native);
   auto* answer = static_cast<std::shared_ptr<Answer<Picked>>*>(data);
   Picked picked;
-  if (response == GTK_RESPONSE_ACCEPT) picked = chosen_paths(GTK_FILE_CHOOSER(native));
+  if (response == GTK_RESPONSE_ACCEPT) picked = chosen_paths(GTK_FILE_CHOOSER(dialog.get()));
   (*answer)->give(std::move(picked));
-  g_object_unref(native);
 }
 
 void show_picker(GtkWindow* parent, const OpenDialogOptions& options,
                  std::shared_ptr<Answer<Picked>> answer) {
-  GtkFileChooserNative* native = gtk_file_chooser_native_new(
+  auto native = adopt_object(gtk_file_chooser_native_new(
       picker_title(options), parent,
       options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN,
-      nullptr, nullptr);
-  auto* chooser = GTK_FILE_CHOOSER(native);
-  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+      nullptr, nullptr));
+  auto* chooser = GTK_FILE_CHOOSER(native.get());
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native.get()), TRUE);
   gtk_file_chooser_set_select_multiple(chooser, options.multiple);
   for (const DialogFilter& filter : options.filters) add_filter(chooser, filter);
   if (options.default_path) start_at(chooser, *options.default_path);
 
-  g_signal_connect_data(
-      native, "response", G_CALLBACK(on_picker_response),
-      new std::shared_ptr<Answer<Picked>>(std::move(answer)),
-      [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Answer<Picked>>*>(data); },
-      GConnectFlags(0));
-  gtk_native_dialog_show(GTK_NATIVE_DIALOG(native));
+  connect_with_data(native.get(), "response", G_CALLBACK(on_picker_response), std::move(answer));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(native.get()));
+  native.release();
 }
 
 void on_question_response(GtkDialog* dialog, gint response, gpointer data) {
@@ -123,11 +131,7 @@ void show_question(GtkWindow* parent, const std::string& message,
       parent, GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       GTK_MESSAGE_QUESTION, GTK_BUTTONS_YES_NO, "%s", message.c_str());
   if (parent) gtk_window_set_title(GTK_WINDOW(dialog), gtk_window_get_title(parent));
-  g_signal_connect_data(
-      dialog, "response", G_CALLBACK(on_question_response),
-      new std::shared_ptr<Answer<bool>>(std::move(answer)),
-      [](gpointer data, GClosure*) { delete static_cast<std::shared_ptr<Answer<bool>>*>(data); },
-      GConnectFlags(0));
+  connect_with_data(dialog, "response", G_CALLBACK(on_question_response), std::move(answer));
   gtk_widget_show(dialog);
 }
 
@@ -147,11 +151,7 @@ class GtkDialogs final : public GtkDialogBackend, public std::enable_shared_from
 
   void attach_main_window(GtkWindow* window) override {
     window_ = window;
-    g_signal_connect_data(
-        window, "destroy", G_CALLBACK(on_window_destroyed),
-        new std::weak_ptr<GtkDialogs>(weak_from_this()),
-        [](gpointer data, GClosure*) { delete static_cast<std::weak_ptr<GtkDialogs>*>(data); },
-        GConnectFlags(0));
+    connect_with_data(window, "destroy", G_CALLBACK(on_window_destroyed), weak_from_this());
   }
 
  private:

@@ -7,7 +7,6 @@
 #include <variant>
 
 #include "bridges/dialog/dialog_page_script.h"
-#include "gtk_shell/gobject_ptr.h"
 #include "gtk_shell/main_thread.h"
 #include "gtk_shell/uri_schemes.h"
 #include "web_page/page_bridge_script.h"
@@ -24,11 +23,12 @@ class PendingReply {
  public:
   PendingReply(WebKitScriptMessageReply* reply, JSCContext* script_context)
       : reply_(webkit_script_message_reply_ref(reply)),
-        script_context_(static_cast<JSCContext*>(g_object_ref(script_context))) {}
+        script_context_(share_object(script_context)) {}
   ~PendingReply() {
-    run_on_main_thread([reply = reply_, script_context = script_context_] {
+    // The task must be copyable, so the context's reference travels bare.
+    run_on_main_thread([reply = reply_, script_context = script_context_.release()] {
       webkit_script_message_reply_unref(reply);
-      g_object_unref(script_context);
+      adopt_object(script_context).reset();
     });
   }
   PendingReply(const PendingReply&) = delete;
@@ -36,13 +36,13 @@ class PendingReply {
 
   // Main thread.
   void send(const std::string& text) {
-    auto value = adopt_object(jsc_value_new_string(script_context_, text.c_str()));
+    auto value = adopt_object(jsc_value_new_string(script_context_.get(), text.c_str()));
     webkit_script_message_reply_return_value(reply_, value.get());
   }
 
  private:
   WebKitScriptMessageReply* reply_;
-  JSCContext* script_context_;
+  GObjectPtr<JSCContext> script_context_;
 };
 
 // Serialises where the answer arises, so the main thread only hands it over.
@@ -79,35 +79,28 @@ std::string origin_of(const char* uri) {
 
 ScriptMessageBridge::ScriptMessageBridge(WebKitUserContentManager* content,
                                          commands::Dispatcher& dispatcher, std::string window_label)
-    : content_(static_cast<WebKitUserContentManager*>(g_object_ref(content))),
+    : content_(share_object(content)),
       dispatcher_(dispatcher),
       window_label_(std::move(window_label)) {
-  add_script(content_, web_page::page_bridge_script(dispatcher_.invoke_key()));
-  add_script(content_, bridges::dialog::dialog_page_script());
+  add_script(content_.get(), web_page::page_bridge_script(dispatcher_.invoke_key()));
+  add_script(content_.get(), bridges::dialog::dialog_page_script());
   const std::string handler(web_page::kBridgeMessageHandler);
-  g_signal_connect(content_, ("script-message-with-reply-received::" + handler).c_str(),
+  g_signal_connect(content_.get(), ("script-message-with-reply-received::" + handler).c_str(),
                    G_CALLBACK(on_script_message_with_reply_received), this);
   if (!webkit_user_content_manager_register_script_message_handler_with_reply(
-          content_, handler.c_str(), nullptr)) {
-    g_signal_handlers_disconnect_by_data(content_, this);
-    g_object_unref(content_);
+          content_.get(), handler.c_str(), nullptr)) {
+    g_signal_handlers_disconnect_by_data(content_.get(), this);
     throw std::runtime_error("could not register the page bridge's message handler");
   }
 }
 
 ScriptMessageBridge::~ScriptMessageBridge() {
-  set_web_view(nullptr);
-  g_signal_handlers_disconnect_by_data(content_, this);
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
   webkit_user_content_manager_unregister_script_message_handler(
-      content_, std::string(web_page::kBridgeMessageHandler).c_str());
-  g_object_unref(content_);
+      content_.get(), std::string(web_page::kBridgeMessageHandler).c_str());
 }
 
-void ScriptMessageBridge::set_web_view(WebKitWebView* view) {
-  if (view_) g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
-  view_ = view;
-  if (view_) g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
-}
+void ScriptMessageBridge::set_web_view(WebKitWebView* view) { view_.reset(view); }
 
 gboolean ScriptMessageBridge::on_script_message_with_reply_received(WebKitUserContentManager*,
                                                                     JSCValue* value,
@@ -134,7 +127,8 @@ void ScriptMessageBridge::receive(JSCValue* value, WebKitScriptMessageReply* rep
   commands::IncomingCall call = std::move(std::get<commands::IncomingCall>(read));
   call.window_label = window_label_;
   call.webview_label = window_label_;
-  const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+  WebKitWebView* view = view_.get();
+  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
   call.local_origin = uri && is_page_address(uri);
   if (!call.local_origin) call.origin_url = uri ? origin_of(uri) : "null";
   dispatcher_.dispatch(std::move(call), responder_for(std::move(pending)));

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "commands/dispatcher.h"
+#include "gtk_shell/gobject_ptr.h"
+#include "gtk_shell/weak_object.h"
 
 namespace tarnwick::gtk_shell {
 
@@ -36,10 +38,10 @@ class ScriptMessageBridge {
                                                         gpointer self);
   void receive(JSCValue* value, WebKitScriptMessageReply* reply);
 
-  WebKitUserContentManager* content_;  // a reference of our own
+  GObjectPtr<WebKitUserContentManager> content_;
   commands::Dispatcher& dispatcher_;
   std::string window_label_;
-  WebKitWebView* view_ = nullptr;
+  WeakObjectRef<WebKitWebView> view_;
 };
 
 }  // namespace tarnwick::gtk_shell

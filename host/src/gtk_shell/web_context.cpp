@@ -37,25 +37,19 @@ GObjectPtr<WebKitWebContext> create_web_context(
 }
 
 AutomationHost::AutomationHost(WebKitWebContext* context, const context::AppContext& app_context)
-    : context_(static_cast<WebKitWebContext*>(g_object_ref(context))),
+    : context_(share_object(context)),
       name_(app_context.package_information.crate_name),
       version_(app_context.package_information.version) {
-  webkit_web_context_set_automation_allowed(context_, TRUE);
-  g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
+  webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+  g_signal_connect(context_.get(), "automation-started", G_CALLBACK(on_automation_started), this);
 }
 
 AutomationHost::~AutomationHost() {
-  set_web_view(nullptr);
   for (const auto& session : sessions_) g_signal_handlers_disconnect_by_data(session.get(), this);
-  g_signal_handlers_disconnect_by_data(context_, this);
-  g_object_unref(context_);
+  g_signal_handlers_disconnect_by_data(context_.get(), this);
 }
 
-void AutomationHost::set_web_view(WebKitWebView* view) {
-  if (view_) g_object_remove_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
-  view_ = view;
-  if (view_) g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
-}
+void AutomationHost::set_web_view(WebKitWebView* view) { view_.reset(view); }
 
 void AutomationHost::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                            gpointer self) {
@@ -71,7 +65,7 @@ void AutomationHost::on_automation_started(WebKitWebContext*, WebKitAutomationSe
 }
 
 WebKitWebView* AutomationHost::on_create_web_view(WebKitAutomationSession*, gpointer self) {
-  return static_cast<AutomationHost*>(self)->view_;
+  return static_cast<AutomationHost*>(self)->view_.get();
 }
 
 }  // namespace tarnwick::gtk_shell

@@ -10,6 +10,7 @@
 
 #include "context/app_context.h"
 #include "gtk_shell/gobject_ptr.h"
+#include "gtk_shell/weak_object.h"
 #include "local_assets/allowed_paths.h"
 
 namespace tarnwick::gtk_shell {
@@ -40,10 +41,10 @@ class AutomationHost {
                                     gpointer self);
   static WebKitWebView* on_create_web_view(WebKitAutomationSession* session, gpointer self);
 
-  WebKitWebContext* context_;  // a reference of our own
+  GObjectPtr<WebKitWebContext> context_;
   std::string name_;
   context::SemanticVersion version_;
-  WebKitWebView* view_ = nullptr;
+  WeakObjectRef<WebKitWebView> view_;
   std::vector<GObjectPtr<WebKitAutomationSession>> sessions_;
 };
 

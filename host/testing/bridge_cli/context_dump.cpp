@@ -1,20 +1,16 @@
 #include "bridge_cli/context_dump.h"
 
 #include "context/catalogue_json.h"
+#include "context/optional_field.h"
 
-namespace tarnwick::testing {
-
-namespace {
+// The records' JSON forms live in their own namespace, where nlohmann's
+// conversions look for them; only this dump uses them.
+namespace tarnwick::context {
 
 using nlohmann::ordered_json;
 
-template <typename T>
-void put_optional(ordered_json& object, const char* key, const std::optional<T>& value) {
-  if (value) object[key] = *value;
-}
-
-ordered_json window_to_json(const context::WindowSettings& w) {
-  ordered_json j;
+void to_json(ordered_json& j, const WindowSettings& w) {
+  j = ordered_json::object();
   j["label"] = w.label;
   j["url"] = w.url;
   j["title"] = w.title;
@@ -44,90 +40,86 @@ ordered_json window_to_json(const context::WindowSettings& w) {
   j["use_https_scheme"] = w.use_https_scheme;
   j["browser_extensions_enabled"] = w.browser_extensions_enabled;
   j["autofill"] = w.autofill;
-  put_optional(j, "x", w.x);
-  put_optional(j, "y", w.y);
-  put_optional(j, "min_width", w.min_width);
-  put_optional(j, "min_height", w.min_height);
-  put_optional(j, "max_width", w.max_width);
-  put_optional(j, "max_height", w.max_height);
-  return j;
+  put_if_present(j, "x", w.x);
+  put_if_present(j, "y", w.y);
+  put_if_present(j, "min_width", w.min_width);
+  put_if_present(j, "min_height", w.min_height);
+  put_if_present(j, "max_width", w.max_width);
+  put_if_present(j, "max_height", w.max_height);
 }
 
-ordered_json configuration_to_json(const context::AppConfiguration& c) {
-  ordered_json j;
+void to_json(ordered_json& j, const AssetProtocolScope& scope) { j = scope.patterns; }
+
+void to_json(ordered_json& j, const SecuritySettings& s) {
+  j = ordered_json::object();
+  j["asset_protocol_scope"] = s.asset_protocol_scope;
+  j["asset_protocol_enabled"] = s.asset_protocol_enabled;
+  put_if_present(j, "csp", s.csp);
+  put_if_present(j, "dev_csp", s.dev_csp);
+}
+
+void to_json(ordered_json& j, const BuildSettings& b) {
+  j = {{"dev_url", b.dev_url}, {"frontend_dist", b.frontend_dist}};
+}
+
+void to_json(ordered_json& j, const AppConfiguration& c) {
+  j = ordered_json::object();
   j["product_name"] = c.product_name;
-  put_optional(j, "main_binary_name", c.main_binary_name);
+  put_if_present(j, "main_binary_name", c.main_binary_name);
   j["version"] = c.version;
   j["identifier"] = c.identifier;
-  ordered_json app;
-  app["windows"] = ordered_json::array();
-  for (const auto& w : c.windows) app["windows"].push_back(window_to_json(w));
-  ordered_json security;
-  security["asset_protocol_scope"] = c.security.asset_protocol_scope.patterns;
-  security["asset_protocol_enabled"] = c.security.asset_protocol_enabled;
-  put_optional(security, "csp", c.security.csp);
-  put_optional(security, "dev_csp", c.security.dev_csp);
-  app["security"] = security;
-  app["with_global_script_object"] = c.with_global_script_object;
-  j["app"] = app;
-  j["build"] = {{"dev_url", c.build.dev_url}, {"frontend_dist", c.build.frontend_dist}};
-  j["bridge_settings"] = ordered_json::object();
-  for (const auto& [name, settings] : c.bridge_settings) j["bridge_settings"][name] = settings;
-  return j;
+  j["app"] = {{"windows", c.windows},
+              {"security", c.security},
+              {"with_global_script_object", c.with_global_script_object}};
+  j["build"] = c.build;
+  j["bridge_settings"] = c.bridge_settings;
 }
 
-ordered_json package_to_json(const context::PackageInformation& p) {
-  ordered_json version;
-  version["major"] = p.version.major;
-  version["minor"] = p.version.minor;
-  version["patch"] = p.version.patch;
-  version["pre_release"] = p.version.pre_release;
-  version["build_metadata"] = p.version.build_metadata;
-  ordered_json j;
-  j["name"] = p.name;
-  j["version"] = version;
-  j["authors"] = p.authors;
-  j["description"] = p.description;
-  j["crate_name"] = p.crate_name;
-  return j;
+void to_json(ordered_json& j, const SemanticVersion& v) {
+  j = {{"major", v.major},
+       {"minor", v.minor},
+       {"patch", v.patch},
+       {"pre_release", v.pre_release},
+       {"build_metadata", v.build_metadata}};
 }
 
-ordered_json grant_to_json(const context::CommandGrantMap& commands) {
-  ordered_json j = ordered_json::object();
-  for (const auto& [key, entries] : commands) {
-    ordered_json list = ordered_json::array();
-    for (const auto& entry : entries) {
-      ordered_json e;
-      if (entry.origin.local) {
-        e["origin"] = "local";
-      } else {
-        e["origin"] = {{"remote", entry.origin.remote_url_patterns}};
-      }
-      e["windows"] = ordered_json::array();
-      for (const auto& p : entry.window_patterns) e["windows"].push_back(p.text());
-      e["webviews"] = ordered_json::array();
-      for (const auto& p : entry.webview_patterns) e["webviews"].push_back(p.text());
-      put_optional(e, "scope_id", entry.scope_id);
-      list.push_back(std::move(e));
-    }
-    j[key] = std::move(list);
+void to_json(ordered_json& j, const PackageInformation& p) {
+  j = {{"name", p.name},
+       {"version", p.version},
+       {"authors", p.authors},
+       {"description", p.description},
+       {"crate_name", p.crate_name}};
+}
+
+void to_json(ordered_json& j, const WindowIcon& icon) {
+  j = {{"width", icon.width}, {"height", icon.height}, {"bytes", icon.rgba.size()}};
+}
+
+void to_json(ordered_json& j, const GrantedCommand& entry) {
+  j = ordered_json::object();
+  if (entry.origin.local) {
+    j["origin"] = "local";
+  } else {
+    j["origin"] = {{"remote", entry.origin.remote_url_patterns}};
   }
-  return j;
+  j["windows"] = ordered_json::array();
+  for (const auto& p : entry.window_patterns) j["windows"].push_back(p.text());
+  j["webviews"] = ordered_json::array();
+  for (const auto& p : entry.webview_patterns) j["webviews"].push_back(p.text());
+  put_if_present(j, "scope_id", entry.scope_id);
 }
 
-}  // namespace
+}  // namespace tarnwick::context
 
-ordered_json context_to_json(const context::AppContext& app_context) {
-  ordered_json j;
-  j["configuration"] = configuration_to_json(app_context.configuration);
-  j["package_information"] = package_to_json(app_context.package_information);
-  if (app_context.default_window_icon) {
-    j["default_window_icon"] = {{"width", app_context.default_window_icon->width},
-                                {"height", app_context.default_window_icon->height},
-                                {"bytes", app_context.default_window_icon->rgba.size()}};
-  }
-  j["grant"] = grant_to_json(app_context.access_authority.allowed_commands());
-  j["denied"] = grant_to_json(app_context.access_authority.denied_commands());
+namespace tarnwick::testing {
+
+nlohmann::ordered_json context_to_json(const context::AppContext& app_context) {
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  j["configuration"] = app_context.configuration;
+  j["package_information"] = app_context.package_information;
+  context::put_if_present(j, "default_window_icon", app_context.default_window_icon);
+  j["grant"] = app_context.access_authority.allowed_commands();
+  j["denied"] = app_context.access_authority.denied_commands();
   j["catalogue"] = context::catalogue_to_json(app_context.access_authority.catalogue());
   return j;
 }

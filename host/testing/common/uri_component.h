@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "text/hex_digits.h"
+
 namespace tarnwick::testing {
 
 inline std::string encode_uri_component(std::string_view text) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string encoded;
   for (unsigned char c : text) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -16,8 +17,8 @@ inline std::string encode_uri_component(std::string_view text) {
       encoded.push_back(static_cast<char>(c));
     } else {
       encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 15];
+      encoded += text::kUpperHexDigits[c >> 4];
+      encoded += text::kUpperHexDigits[c & 15];
     }
   }
   return encoded;

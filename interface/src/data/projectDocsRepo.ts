@@ -30,17 +30,21 @@ export const projectDocsRepo = {
   // refuses the second.
   async save(projectId: number, title: string, content: string): Promise<void> {
     const db = await getDatabase();
-    const existing = await db.select<Pick<ProjectDoc, "id">>("SELECT id FROM project_docs WHERE project_id = ? LIMIT 1", [
-      projectId,
-    ]);
+    const existing = await db.select<Pick<ProjectDoc, "id">>(
+      "SELECT id FROM project_docs WHERE project_id = ? LIMIT 1",
+      [projectId],
+    );
     if (existing.length > 0) {
-      await db.execute("UPDATE project_docs SET title = ?, content = ?, updated_at = CURRENT_TIMESTAMP WHERE project_id = ?", [
-        title,
-        content,
-        projectId,
-      ]);
+      await db.execute(
+        "UPDATE project_docs SET title = ?, content = ?, updated_at = CURRENT_TIMESTAMP WHERE project_id = ?",
+        [title, content, projectId],
+      );
       return;
     }
-    await db.execute("INSERT INTO project_docs (project_id, title, content) VALUES (?, ?, ?)", [projectId, title, content]);
+    await db.execute("INSERT INTO project_docs (project_id, title, content) VALUES (?, ?, ?)", [
+      projectId,
+      title,
+      content,
+    ]);
   },
 };

@@ -4,7 +4,9 @@ import type { ProjectFile } from "./records";
 export const projectFilesRepo = {
   async byProject(projectId: number): Promise<ProjectFile[]> {
     const db = await getDatabase();
-    return db.select<ProjectFile>("SELECT * FROM project_files WHERE project_id=? ORDER BY created_at DESC", [projectId]);
+    return db.select<ProjectFile>("SELECT * FROM project_files WHERE project_id=? ORDER BY created_at DESC", [
+      projectId,
+    ]);
   },
 
   async create(projectId: number, path: string, type: string, caption: string): Promise<void> {

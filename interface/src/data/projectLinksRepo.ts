@@ -4,7 +4,9 @@ import type { ProjectLink } from "./records";
 export const projectLinksRepo = {
   async byProject(projectId: number): Promise<ProjectLink[]> {
     const db = await getDatabase();
-    return db.select<ProjectLink>("SELECT * FROM project_links WHERE project_id=? ORDER BY created_at DESC", [projectId]);
+    return db.select<ProjectLink>("SELECT * FROM project_links WHERE project_id=? ORDER BY created_at DESC", [
+      projectId,
+    ]);
   },
 
   async create(projectId: number, title: string, url: string): Promise<void> {

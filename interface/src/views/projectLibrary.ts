@@ -48,9 +48,7 @@ export function statusClass(status: string | null | undefined): string[] {
 }
 
 function passesSearch(project: LibraryRow, needle: string): boolean {
-  return (
-    (project.name ?? "").toLowerCase().includes(needle) || (project.category ?? "").toLowerCase().includes(needle)
-  );
+  return (project.name ?? "").toLowerCase().includes(needle) || (project.category ?? "").toLowerCase().includes(needle);
 }
 
 function passesFilter(project: LibraryRow, filter: StatusFilter): boolean {
@@ -58,7 +56,11 @@ function passesFilter(project: LibraryRow, filter: StatusFilter): boolean {
   return isArchivedStatus(project.status) === (filter === "Archived");
 }
 
-export function filterProjects<T extends LibraryRow>(projects: readonly T[], searchText: string, filter: StatusFilter): T[] {
+export function filterProjects<T extends LibraryRow>(
+  projects: readonly T[],
+  searchText: string,
+  filter: StatusFilter,
+): T[] {
   const needle = searchText.toLowerCase();
   return projects.filter((project) => passesSearch(project, needle) && passesFilter(project, filter));
 }
@@ -97,7 +99,10 @@ export function shownCounts(
   });
 }
 
-export function openCardCount(groups: readonly CategoryGroup<unknown>[], isCollapsed: (category: string) => boolean): number {
+export function openCardCount(
+  groups: readonly CategoryGroup<unknown>[],
+  isCollapsed: (category: string) => boolean,
+): number {
   let count = 0;
   for (const group of groups) if (!isCollapsed(group.category)) count += group.projects.length;
   return count;

@@ -26,7 +26,14 @@ describe("ArchiveView", () => {
   it("draws a card with category, status, priority and progress", async () => {
     const [plain, filled] = await seedProjects(bridge(), [
       { name: "Plain", status: "Finished", priority: "", progress: 0, updated_at: "2024-05-02 00:00:00" },
-      { name: "Filled", category: "Media", status: "Archived", priority: "High", progress: 64, updated_at: "2024-05-01 00:00:00" },
+      {
+        name: "Filled",
+        category: "Media",
+        status: "Archived",
+        priority: "High",
+        progress: 64,
+        updated_at: "2024-05-01 00:00:00",
+      },
     ]);
     ({ wrapper } = await mountScreen(bridge(), ArchiveView));
     const [first, second] = wrapper.findAll(".project-card");
@@ -45,7 +52,10 @@ describe("ArchiveView", () => {
   });
 
   it("says so when nothing is archived, also before the first load ends", async () => {
-    await seedProjects(bridge(), [{ name: "Busy", status: "Active" }, { name: "Resting", status: "Paused" }]);
+    await seedProjects(bridge(), [
+      { name: "Busy", status: "Active" },
+      { name: "Resting", status: "Paused" },
+    ]);
     wrapper = mount(ArchiveView, { global: { plugins: [memoryRouter()] } });
     expect(wrapper.find(".empty-state").text()).toBe("No archived projects yet.");
 

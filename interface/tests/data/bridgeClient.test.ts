@@ -23,7 +23,11 @@ describe("invokeCommand", () => {
     const withOptions = invokeCommand("plugin:dialog|confirm", { message: "Sure?" }, { headers: { a: "b" } });
     const [first, second] = bridge.calls;
     expect(first).toMatchObject({ cmd: "reveal_path", args: {}, options: undefined });
-    expect(second).toMatchObject({ cmd: "plugin:dialog|confirm", args: { message: "Sure?" }, options: { headers: { a: "b" } } });
+    expect(second).toMatchObject({
+      cmd: "plugin:dialog|confirm",
+      args: { message: "Sure?" },
+      options: { headers: { a: "b" } },
+    });
     first!.resolve({ any: ["json"] });
     second!.reject("Command plugin:dialog|confirm not allowed by ACL");
     await expect(bare).resolves.toEqual({ any: ["json"] });

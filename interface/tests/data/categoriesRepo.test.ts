@@ -15,7 +15,11 @@ describe("categoriesRepo", () => {
   it.each([
     ["an existing name with blanks around it", "  Media  ", DEFAULTS_BY_NAME],
     ["the same name in small letters", "media", [...DEFAULTS_BY_NAME, "media"]],
-    ["a new name with blanks around it", " Sketches\t", [...DEFAULTS_BY_NAME.slice(0, 7), "Sketches", "Website / Brand"]],
+    [
+      "a new name with blanks around it",
+      " Sketches\t",
+      [...DEFAULTS_BY_NAME.slice(0, 7), "Sketches", "Website / Brand"],
+    ],
   ])("create of %s leaves the names in character order", async (_case, name, names) => {
     await expect(categoriesRepo.create(name)).resolves.toBeUndefined();
     expect((await categoriesRepo.all()).map((c) => c.name)).toEqual(names);

@@ -21,7 +21,12 @@ function addLog(title: string, content: string | null, createdAt: string) {
 describe("projectDocsRepo.byProject", () => {
   it("answers the project's document when there is one", async () => {
     await projectDocsRepo.save(1, "Build notes", "Solder first");
-    expect(await projectDocsRepo.byProject(1)).toMatchObject({ id: 1, project_id: 1, title: "Build notes", content: "Solder first" });
+    expect(await projectDocsRepo.byProject(1)).toMatchObject({
+      id: 1,
+      project_id: 1,
+      title: "Build notes",
+      content: "Solder first",
+    });
   });
 
   // Logs are inserted latest first, so row order and time order differ.
@@ -64,7 +69,9 @@ describe("projectDocsRepo.save", () => {
     ]);
     expect(outcomes.map((o) => o.status).sort()).toEqual(["fulfilled", "rejected"]);
     const refused = outcomes.find((o): o is PromiseRejectedResult => o.status === "rejected");
-    expect(refused?.reason).toBe("error returned from database: (code: 2067) UNIQUE constraint failed: project_docs.project_id");
+    expect(refused?.reason).toBe(
+      "error returned from database: (code: 2067) UNIQUE constraint failed: project_docs.project_id",
+    );
     expect(await bridge().sql("SELECT project_id FROM project_docs")).toEqual([{ project_id: 1 }]);
   });
 });

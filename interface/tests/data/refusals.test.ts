@@ -1,5 +1,12 @@
 import { beforeEach, describe, expect, it } from "vitest";
-import { ensureSchema, projectLinksRepo, projectsRepo, tasksRepo, type ProjectInput, type TaskInput } from "../../src/data";
+import {
+  ensureSchema,
+  projectLinksRepo,
+  projectsRepo,
+  tasksRepo,
+  type ProjectInput,
+  type TaskInput,
+} from "../../src/data";
 import { useRealBridge } from "../support/useRealBridge";
 
 useRealBridge();

@@ -18,7 +18,15 @@ describe("projectFilesRepo", () => {
     await bridge().execute("UPDATE project_files SET created_at = '2001-01-01 00:00:00' WHERE id = 1");
 
     const listed = await projectFilesRepo.byProject(1);
-    expect(listed.map(({ id, project_id, file_path, file_type, caption }) => ({ id, project_id, file_path, file_type, caption }))).toEqual([
+    expect(
+      listed.map(({ id, project_id, file_path, file_type, caption }) => ({
+        id,
+        project_id,
+        file_path,
+        file_type,
+        caption,
+      })),
+    ).toEqual([
       { id: 2, project_id: 1, file_path: "/home/me/parts", file_type: "folder", caption: "  parts bin " },
       { id: 1, project_id: 1, file_path: "/home/me/old.step", file_type: "file", caption: "" },
     ]);

@@ -21,8 +21,36 @@ const DEFAULTS_IN_LIST_ORDER = [
 ];
 
 const TABLE_COLUMNS: [string, string[]][] = [
-  ["projects", ["id", "name", "description", "category", "status", "priority", "progress", "cover_image_path", "created_at", "updated_at"]],
-  ["tasks", ["id", "project_id", "title", "description", "status", "priority", "due_date", "sort_order", "created_at", "updated_at"]],
+  [
+    "projects",
+    [
+      "id",
+      "name",
+      "description",
+      "category",
+      "status",
+      "priority",
+      "progress",
+      "cover_image_path",
+      "created_at",
+      "updated_at",
+    ],
+  ],
+  [
+    "tasks",
+    [
+      "id",
+      "project_id",
+      "title",
+      "description",
+      "status",
+      "priority",
+      "due_date",
+      "sort_order",
+      "created_at",
+      "updated_at",
+    ],
+  ],
   ["project_logs", ["id", "project_id", "title", "content", "created_at"]],
   ["project_docs", ["id", "project_id", "title", "content", "updated_at"]],
   ["project_files", ["id", "project_id", "file_path", "file_type", "caption", "created_at"]],
@@ -59,7 +87,7 @@ describe("ensureSchema", () => {
     await ensureSchema();
     const info = await bridge().sql<{ name: string }>("SELECT name FROM pragma_table_info(?) ORDER BY cid", [table]);
     expect(info.map((column) => column.name)).toEqual(columns);
-    const references = await bridge().sql("SELECT \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?)", [table]);
+    const references = await bridge().sql('SELECT "table", "from", "to" FROM pragma_foreign_key_list(?)', [table]);
     expect(references).toEqual(
       table === "projects" || table === "categories" ? [] : [{ table: "projects", from: "project_id", to: "id" }],
     );

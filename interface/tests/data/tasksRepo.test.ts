@@ -60,7 +60,13 @@ describe("tasksRepo", () => {
     ["due_date", "", null],
     ["due_date", "2024-05-01", "2024-05-01"],
   ] as const)("update stores %s given as %j as %j", async (field, given, stored) => {
-    await tasksRepo.create({ project_id: 1, title: "Wire it", status: "Doing", priority: "High", due_date: "2020-01-01" });
+    await tasksRepo.create({
+      project_id: 1,
+      title: "Wire it",
+      status: "Doing",
+      priority: "High",
+      due_date: "2020-01-01",
+    });
     await tasksRepo.update(1, { project_id: 1, title: "Wire it", status: "Doing", priority: "High", [field]: given });
     expect((await storedTask(1))[field]).toEqual(stored);
   });

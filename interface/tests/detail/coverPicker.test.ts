@@ -44,18 +44,26 @@ describe("cover photo", () => {
     expect((wrapper.find('input[placeholder="Name"]').element as HTMLInputElement).value).toBe("Amp head");
 
     await click(b, wrapper, "Choose Photo");
-    const options = { multiple: false, directory: false, filters: [{ name: "Images", extensions: [...IMAGE_EXTENSIONS] }] };
+    const options = {
+      multiple: false,
+      directory: false,
+      filters: [{ name: "Images", extensions: [...IMAGE_EXTENSIONS] }],
+    };
     expect(b.calls.filter((call) => call.cmd === "plugin:dialog|open").map((call) => call.args)).toEqual([
       { options },
       { options },
     ]);
-    expect(await b.sql("SELECT name, cover_image_path FROM projects")).toEqual([{ name: "Amp head", cover_image_path: cover }]);
+    expect(await b.sql("SELECT name, cover_image_path FROM projects")).toEqual([
+      { name: "Amp head", cover_image_path: cover },
+    ]);
     const image = wrapper.find(".cover-preview img");
     expect(image.attributes()).toMatchObject({ src: hostAssetUrl(cover, "asset"), alt: "Amp head" });
 
     await wrapper.find('input[placeholder="Name"]').setValue("Amp head II");
     await click(b, wrapper, "Remove");
-    expect(await b.sql("SELECT name, cover_image_path FROM projects")).toEqual([{ name: "Amp head II", cover_image_path: "" }]);
+    expect(await b.sql("SELECT name, cover_image_path FROM projects")).toEqual([
+      { name: "Amp head II", cover_image_path: "" },
+    ]);
     expect(wrapper.find(".cover-preview").text()).toBe("No photo selected");
     expect(() => buttonNamed(wrapper, "Remove")).toThrow();
   });

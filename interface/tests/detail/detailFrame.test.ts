@@ -37,7 +37,15 @@ describe("project detail frame", () => {
     expect(wrapper.find("nav").exists()).toBe(false);
     expect(wrapper.text()).toBe("");
     const tables = queriesOf(b).map((query) => /FROM (\w+)/.exec(query)?.[1]);
-    expect(tables).toEqual(["projects", "categories", "tasks", "project_files", "project_links", "project_docs", "project_logs"]);
+    expect(tables).toEqual([
+      "projects",
+      "categories",
+      "tasks",
+      "project_files",
+      "project_links",
+      "project_docs",
+      "project_logs",
+    ]);
     expect(b.calls.find((call) => call.cmd === "plugin:sql|select")?.args.values).toEqual([999]);
   });
 
@@ -124,7 +132,16 @@ describe("project detail frame", () => {
 
     expect(
       await b.sql("SELECT name, description, category, status, priority, progress FROM projects WHERE id = ?", [id]),
-    ).toEqual([{ name: "", description: "Two channels", category: "Gone Category", status: "Paused", priority: "High", progress: 0 }]);
+    ).toEqual([
+      {
+        name: "",
+        description: "Two channels",
+        category: "Gone Category",
+        status: "Paused",
+        priority: "High",
+        progress: 0,
+      },
+    ]);
     expect(wrapper.find("header .eyebrow").text()).toBe("Gone Category");
   });
 

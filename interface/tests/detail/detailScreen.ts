@@ -22,7 +22,10 @@ export interface DetailScreen {
 // Opens the app's own detail route on memory history and waits until the
 // first load has finished.
 export async function openDetail(bridge: RealBridge, path: string): Promise<DetailScreen> {
-  const router = createRouter({ history: createMemoryHistory(), routes: [{ path: "/", component: LibraryStand }, detailRoute()] });
+  const router = createRouter({
+    history: createMemoryHistory(),
+    routes: [{ path: "/", component: LibraryStand }, detailRoute()],
+  });
   await router.push(path);
   await router.isReady();
   const wrapper = mount(defineComponent({ render: () => h(RouterView) }), { global: { plugins: [router] } });

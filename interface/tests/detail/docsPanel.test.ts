@@ -18,7 +18,11 @@ it("shows the fallback, inserts the document on the first save and updates it on
   const b = (bridge = await installRealBridge());
   await prepareDatabase(b);
   const id = await insertProject(b, { name: "Amp" });
-  await b.execute("INSERT INTO project_logs (project_id, title, content) VALUES (?, ?, ?)", [id, "Build log", "Day one"]);
+  await b.execute("INSERT INTO project_logs (project_id, title, content) VALUES (?, ?, ?)", [
+    id,
+    "Build log",
+    "Day one",
+  ]);
   const { wrapper } = await openDetail(b, `/projects/${id}?tab=docs`);
   expect(fieldValue(wrapper, "input.doc-title-input")).toBe("Build log");
   expect(fieldValue(wrapper, "textarea.doc-editor")).toBe("Day one");

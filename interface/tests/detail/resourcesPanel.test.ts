@@ -22,23 +22,28 @@ function value(wrapper: Awaited<ReturnType<typeof openResources>>["wrapper"], pl
 }
 
 describe("links", () => {
-  it.each([
-    ["Datasheet", "", false],
-    ["", "https://example.com/6l6.pdf", false],
-    [" ", " ", true],
-    ["Datasheet", "https://example.com/6l6.pdf", true],
-  ])("title %j with URL %j is added: %s", async (title, url, added) => {
-    const { b, id, wrapper } = await openResources();
-    await wrapper.find('input[placeholder="Title"]').setValue(title);
-    await wrapper.find('input[placeholder="URL"]').setValue(url);
-    await click(b, wrapper, "Add Link");
+  async function addLink(title: string, url: string) {
+    const opened = await openResources();
+    await opened.wrapper.find('input[placeholder="Title"]').setValue(title);
+    await opened.wrapper.find('input[placeholder="URL"]').setValue(url);
+    await click(opened.b, opened.wrapper, "Add Link");
+    return { ...opened, stored: await opened.b.sql("SELECT project_id, title, url FROM project_links") };
+  }
 
-    const stored = await b.sql("SELECT project_id, title, url FROM project_links");
-    if (!added) {
-      expect(stored).toEqual([]);
-      expect([value(wrapper, "Title"), value(wrapper, "URL")]).toEqual([title, url]);
-      return;
-    }
+  it.each([
+    ["Datasheet", ""],
+    ["", "https://example.com/6l6.pdf"],
+  ])("title %j with URL %j is not added and stays in the fields", async (title, url) => {
+    const { wrapper, stored } = await addLink(title, url);
+    expect(stored).toEqual([]);
+    expect([value(wrapper, "Title"), value(wrapper, "URL")]).toEqual([title, url]);
+  });
+
+  it.each([
+    [" ", " "],
+    ["Datasheet", "https://example.com/6l6.pdf"],
+  ])("title %j with URL %j is added", async (title, url) => {
+    const { id, wrapper, stored } = await addLink(title, url);
     expect(stored).toEqual([{ project_id: id, title, url }]);
     expect([value(wrapper, "Title"), value(wrapper, "URL")]).toEqual(["", ""]);
     const link = wrapper.find(".resource-item a");
@@ -72,7 +77,13 @@ describe("typed paths", () => {
 
 describe("pickers", () => {
   it.each([
-    ["Files", ["/home/me/a.png", "/home/me/b.txt", "/home/me/c.wav"], { multiple: true, directory: false }, "file", true],
+    [
+      "Files",
+      ["/home/me/a.png", "/home/me/b.txt", "/home/me/c.wav"],
+      { multiple: true, directory: false },
+      "file",
+      true,
+    ],
     ["Files", "/home/me/single.png", { multiple: true, directory: false }, "file", true],
     ["Files", null, { multiple: true, directory: false }, "file", true],
     ["Folder", "/home/me/build", { multiple: false, directory: true }, "folder", true],
@@ -89,8 +100,14 @@ describe("pickers", () => {
     const after = callsAfter(b, "plugin:dialog|open");
     const reloaded = after.some((call) => String(call.args.query).startsWith("SELECT * FROM projects WHERE id"));
     expect(reloaded).toBe(reloads);
-    if (!reloads) expect(after).toEqual([]);
-    expect(wrapper.findAll(".resource-path small").map((small) => small.text()).sort()).toEqual([...picked].sort());
+    // A pick that reloads nothing makes no call at all once the dialog has answered.
+    expect(reloads ? [] : after).toEqual([]);
+    expect(
+      wrapper
+        .findAll(".resource-path small")
+        .map((small) => small.text())
+        .sort(),
+    ).toEqual([...picked].sort());
   });
 });
 
@@ -103,7 +120,11 @@ describe("file and link rows", () => {
       "file",
       "Front panel",
     ]);
-    await b.execute("INSERT INTO project_links (project_id, title, url) VALUES (?, ?, ?)", [id, "Forum", "https://example.com"]);
+    await b.execute("INSERT INTO project_links (project_id, title, url) VALUES (?, ?, ?)", [
+      id,
+      "Forum",
+      "https://example.com",
+    ]);
     first.unmount();
     const { wrapper } = await openDetail(b, `/projects/${id}?tab=resources`);
 

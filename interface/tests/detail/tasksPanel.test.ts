@@ -47,6 +47,8 @@ it("adds tasks newest first with their blanks, ignores a blank title, and stores
   const reloaded = wrapper.findAll(".task-row select").map((select) => (select.element as HTMLSelectElement).value);
   expect(reloaded).toEqual(["Doing", "Done"]);
   // The status change reloaded the screen: the tasks were read again after the update.
-  const selectsAfterUpdate = b.calls.slice(b.calls.findIndex((call) => String(call.args.query).startsWith("UPDATE tasks")));
+  const selectsAfterUpdate = b.calls.slice(
+    b.calls.findIndex((call) => String(call.args.query).startsWith("UPDATE tasks")),
+  );
   expect(selectsAfterUpdate.some((call) => String(call.args.query).startsWith("SELECT * FROM tasks"))).toBe(true);
 });

@@ -46,7 +46,12 @@ describe("groupByCategory", () => {
       { name: "five", category: "Zines", status: "Active" },
     ];
     const groups = groupByCategory(rows);
-    expect(groups.map((group) => group.category)).toEqual(["apps / tools", "Uncategorised", "Website / Brand", "Zines"]);
+    expect(groups.map((group) => group.category)).toEqual([
+      "apps / tools",
+      "Uncategorised",
+      "Website / Brand",
+      "Zines",
+    ]);
     expect(groups[2]?.projects.map((project) => project.name)).toEqual(["one", "four"]);
   });
 });

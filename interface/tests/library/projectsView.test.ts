@@ -39,7 +39,9 @@ async function openDialog(view: VueWrapper) {
 }
 
 function projectInserts() {
-  return bridge().statements().filter((statement) => statement.query.startsWith("INSERT INTO projects"));
+  return bridge()
+    .statements()
+    .filter((statement) => statement.query.startsWith("INSERT INTO projects"));
 }
 
 async function storedProjects() {
@@ -75,10 +77,13 @@ describe("ProjectsView loading and grouping", () => {
       return send(command, args, options).finally(() => events.push(`answered ${query}`));
     };
     const view = await openLibrary();
-    const sentAt = (table: string) => events.findIndex((event) => /^sent SELECT/.test(event) && event.includes(` FROM ${table}`));
+    const sentAt = (table: string) =>
+      events.findIndex((event) => /^sent SELECT/.test(event) && event.includes(` FROM ${table}`));
     const answeredAt = (table: string) =>
       events.findIndex((event) => /^answered SELECT/.test(event) && event.includes(` FROM ${table}`));
-    const lastSchemaAnswerAt = Math.max(...events.map((event, at) => (/^answered (CREATE|INSERT)/.test(event) ? at : -1)));
+    const lastSchemaAnswerAt = Math.max(
+      ...events.map((event, at) => (/^answered (CREATE|INSERT)/.test(event) ? at : -1)),
+    );
 
     expect(events.filter((event) => /^sent (CREATE|INSERT)/.test(event))).toHaveLength(16);
     expect(Math.min(sentAt("projects"), sentAt("categories"))).toBeGreaterThan(lastSchemaAnswerAt);
@@ -109,8 +114,16 @@ describe("ProjectsView loading and grouping", () => {
   });
 
   it.each([
-    ["a local path goes through the asset protocol", "/home/me/Pictures/amp.jpg", hostAssetUrl("/home/me/Pictures/amp.jpg", "asset")],
-    ["a Windows path is encoded whole", "C:\\Users\\me\\Pictures\\amp.jpg", hostAssetUrl("C:\\Users\\me\\Pictures\\amp.jpg", "asset")],
+    [
+      "a local path goes through the asset protocol",
+      "/home/me/Pictures/amp.jpg",
+      hostAssetUrl("/home/me/Pictures/amp.jpg", "asset"),
+    ],
+    [
+      "a Windows path is encoded whole",
+      "C:\\Users\\me\\Pictures\\amp.jpg",
+      hostAssetUrl("C:\\Users\\me\\Pictures\\amp.jpg", "asset"),
+    ],
     ["a web address is used unchanged", "https://example.com/amp.jpg", "https://example.com/amp.jpg"],
   ])("cover: %s", async (_case, path, source) => {
     const view = await openLibrary([{ name: "Amp", cover_image_path: path }]);
@@ -167,7 +180,8 @@ describe("ProjectsView collapsing", () => {
       { name: "Budget app", category: "Apps / Tools" },
       { name: "Site", category: "Website / Brand" },
     ]);
-    const heading = () => view.findAll(".tarn-category").find((section) => section.find("h2").text() === "Apps / Tools");
+    const heading = () =>
+      view.findAll(".tarn-category").find((section) => section.find("h2").text() === "Apps / Tools");
 
     await heading()!.find("button").trigger("click");
     expect(heading()!.find(".tarn-project-grid").exists()).toBe(false);

@@ -49,7 +49,9 @@ describe("the theme kit's sheet built ahead of time", () => {
   it("holds every rule the kit adds when installed at run time, in order, except its rule for every pseudo-element", () => {
     createApp({}).use(PrimeVue, { theme: { preset: Aura } });
     const installed = rulesOf(document.head.querySelectorAll("style"));
-    const kept = installed.filter((rule) => !(rule instanceof CSSStyleRule && kBarePseudoElement.test(rule.selectorText)));
+    const kept = installed.filter(
+      (rule) => !(rule instanceof CSSStyleRule && kBarePseudoElement.test(rule.selectorText)),
+    );
 
     expect(kept.length).toBeLessThan(installed.length);
     expect(ruleTexts(built)).toEqual(ruleTexts(kept));

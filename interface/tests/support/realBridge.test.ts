@@ -61,6 +61,8 @@ describe("installRealBridge", () => {
 
   it("converts paths as the host's page script does", async () => {
     bridge = await installRealBridge();
-    expect(toAssetUrl("/home/me/Pictures/my cover.png")).toBe("asset://localhost/%2Fhome%2Fme%2FPictures%2Fmy%20cover.png");
+    expect(toAssetUrl("/home/me/Pictures/my cover.png")).toBe(
+      "asset://localhost/%2Fhome%2Fme%2FPictures%2Fmy%20cover.png",
+    );
   });
 });

@@ -6,12 +6,20 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "text/hex_digits.h"
+#include "text/utf8_sequence.h"
+
+// append_json_real calls nlohmann::detail::to_chars, an internal of the
+// library with no promise of staying put: a new release may move, rename or
+// change it, and answers would then read differently from the Json writer's.
+// The tests compare the two for awkward values; check them again, then move
+// this pin, when the library is upgraded.
+static_assert(NLOHMANN_JSON_VERSION_MAJOR == 3 && NLOHMANN_JSON_VERSION_MINOR == 11,
+              "json_text.cpp was checked against nlohmann/json 3.11's to_chars");
+
 namespace tarnwick::bridges::sql {
 
 namespace {
-
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-constexpr char kHexDigits[] = "0123456789abcdef";
 
 void append_escaped(std::string& out, unsigned char byte) {
   switch (byte) {
@@ -37,7 +45,8 @@ void append_escaped(std::string& out, unsigned char byte) {
       out.append("\\r");
       return;
     default: {
-      const char escape[] = {'\\', 'u', '0', '0', kHexDigits[byte >> 4], kHexDigits[byte & 0xF]};
+      const char escape[] = {
+          '\\', 'u', '0', '0', text::kLowerHexDigits[byte >> 4], text::kLowerHexDigits[byte & 0xF]};
       out.append(escape, sizeof escape);
       return;
     }
@@ -56,48 +65,6 @@ bool any_special(std::uint64_t word) {
   const std::uint64_t below_space = (word - kOnes * 0x20) & ~word & kHighs;
   return ((word & kHighs) | below_space | has_zero(word ^ (kOnes * '"')) |
           has_zero(word ^ (kOnes * '\\'))) != 0;
-}
-
-struct Sequence {
-  std::size_t length;  // bytes taken: the character, or the ill-formed part to replace
-  bool well_formed;
-};
-
-// The UTF-8 sequence that starts with a byte of 0x80 or more. An ill-formed
-// one ends before the first byte that could not continue it, which is then
-// read afresh (Unicode's "maximal subpart" practice, as nlohmann does it).
-Sequence utf8_sequence_at(const unsigned char* bytes, std::size_t available) {
-  const unsigned char lead = bytes[0];
-  std::size_t continuation_bytes;
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    continuation_bytes = 1;
-  } else if (lead == 0xE0) {
-    continuation_bytes = 2;
-    low = 0xA0;  // shorter forms are overlong
-  } else if (lead == 0xED) {
-    continuation_bytes = 2;
-    high = 0x9F;  // above are the surrogates
-  } else if (lead >= 0xE1 && lead <= 0xEF) {
-    continuation_bytes = 2;
-  } else if (lead == 0xF0) {
-    continuation_bytes = 3;
-    low = 0x90;
-  } else if (lead >= 0xF1 && lead <= 0xF3) {
-    continuation_bytes = 3;
-  } else if (lead == 0xF4) {
-    continuation_bytes = 3;
-    high = 0x8F;  // above U+10FFFF
-  } else {
-    return {1, false};
-  }
-  for (std::size_t k = 1; k <= continuation_bytes; ++k) {
-    if (k >= available || bytes[k] < low || bytes[k] > high) return {k, false};
-    low = 0x80;
-    high = 0xBF;
-  }
-  return {continuation_bytes + 1, true};
 }
 
 }  // namespace
@@ -128,13 +95,13 @@ void append_json_string(std::string& out, std::string_view text) {
       copied_up_to = ++at;
       continue;
     }
-    const Sequence sequence = utf8_sequence_at(bytes + at, size - at);
+    const text::Utf8Sequence sequence = text::utf8_sequence_at(bytes + at, size - at);
     if (sequence.well_formed) {
       at += sequence.length;
       continue;
     }
     out.append(text.data() + copied_up_to, at - copied_up_to);
-    out.append(kReplacementCharacter);
+    out.append(text::kReplacementCharacter);
     copied_up_to = at += sequence.length;
   }
   out.append(text.data() + copied_up_to, size - copied_up_to);

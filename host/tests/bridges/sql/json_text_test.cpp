@@ -10,6 +10,7 @@
 #include <random>
 
 #include "commands/command.h"
+#include "text/hex_digits.h"
 
 namespace tarnwick::bridges::sql {
 namespace {
@@ -66,11 +67,10 @@ TEST(JsonText, EscapesStringsAndReplacesIllFormedUtf8) {
 }
 
 std::string hex_of(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
   for (unsigned char byte : bytes) {
-    hex.push_back(kDigits[byte >> 4]);
-    hex.push_back(kDigits[byte & 0xF]);
+    hex.push_back(text::kLowerHexDigits[byte >> 4]);
+    hex.push_back(text::kLowerHexDigits[byte & 0xF]);
   }
   return hex;
 }
@@ -107,7 +107,18 @@ TEST(JsonText, WritesRealsAsTheJsonWriterDoes) {
       {1e-7, "1e-07"},
       {1e21, "1e+21"},
       {123456789012345680.0, "1.2345678901234568e+17"},
+      {100.0, "100.0"},
+      {1e15, "1e+15"},
+      {1e16, "1e+16"},
+      {1e-4, "0.0001"},
+      {1e-5, "1e-05"},
+      // 2^53 and beyond: whole numbers that no longer have a neighbour 1 apart.
+      {9007199254740992.0, "9.007199254740992e+15"},
+      {9007199254740994.0, "9.007199254740994e+15"},
+      {9007199254740996.0 * 3, "2.7021597764222988e+16"},
       {DBL_MAX, "1.7976931348623157e+308"},
+      {-DBL_MAX, "-1.7976931348623157e+308"},
+      {DBL_MIN, "2.2250738585072014e-308"},
       {std::numeric_limits<double>::denorm_min(), "5e-324"},
       {std::numeric_limits<double>::infinity(), "null"},
       {-std::numeric_limits<double>::infinity(), "null"},

@@ -49,21 +49,20 @@ TEST_F(SqlErrorsTest, DatabaseFailuresCarryTheExtendedCodeAndLeaveThePoolUsable)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
     for (const char* command : {"execute", "select"}) {
-      EXPECT_EQ(error_of(bridge_, command, {{"db", kDb}, {"query", c.query}, {"values", c.values}}),
-                c.error);
+      EXPECT_EQ(error_of(bridge_, command, statement(c.query, c.values)), c.error);
     }
   }
   EXPECT_EQ(select(bridge_, "SELECT name FROM categories").dump(), R"([{"name":"Media"}])");
 }
 
 TEST_F(SqlErrorsTest, StatementsBeforeAnyLoadAreRefused) {
-  const Json statement = {{"db", kDb}, {"query", "SELECT 1"}, {"values", Json::array()}};
-  EXPECT_EQ(error_of(bridge_, "select", statement), "database sqlite:tarnwick.db not loaded");
-  EXPECT_EQ(error_of(bridge_, "execute", statement), "database sqlite:tarnwick.db not loaded");
+  const Json select_one = statement("SELECT 1");
+  EXPECT_EQ(error_of(bridge_, "select", select_one), "database sqlite:tarnwick.db not loaded");
+  EXPECT_EQ(error_of(bridge_, "execute", select_one), "database sqlite:tarnwick.db not loaded");
   EXPECT_EQ(error_of(bridge_, "close", {{"db", kDb}}), "database sqlite:tarnwick.db not loaded");
 
   load(bridge_);
-  commands::Json other = statement;
+  commands::Json other = select_one;
   other["db"] = "sqlite:other.db";
   EXPECT_EQ(error_of(bridge_, "select", other), "database sqlite:other.db not loaded");
 }

@@ -96,9 +96,7 @@ TEST_F(SqlHostileInputTest, StatementsThatReachNativeMemoryOrOtherFilesAreRefuse
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
     for (const char* command : {"execute", "select"}) {
-      EXPECT_EQ(
-          error_of(*bridge_, command, {{"db", kDb}, {"query", c.query}, {"values", c.values}}),
-          c.error);
+      EXPECT_EQ(error_of(*bridge_, command, statement(c.query, c.values)), c.error);
     }
     if (!c.no_file.empty()) {
       EXPECT_FALSE(std::filesystem::exists(folder_.path() / c.no_file));
@@ -172,9 +170,7 @@ TEST_F(SqlHostileInputTest, ACallNeverLeavesATransactionOpen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.query);
     for (const char* command : {"execute", "select"}) {
-      EXPECT_EQ(
-          error_of(*bridge_, command, {{"db", kDb}, {"query", c.query}, {"values", c.values}}),
-          c.error);
+      EXPECT_EQ(error_of(*bridge_, command, statement(c.query, c.values)), c.error);
       expect_untouched("[]");
     }
   }
@@ -207,9 +203,7 @@ TEST_F(SqlHostileInputTest, AQueryWithANulByteIsRefusedWhole) {
   };
   for (const auto& c : cases) {
     for (const char* command : {"execute", "select"}) {
-      EXPECT_EQ(
-          error_of(*bridge_, command, {{"db", kDb}, {"query", c.query}, {"values", c.values}}),
-          c.error);
+      EXPECT_EQ(error_of(*bridge_, command, statement(c.query, c.values)), c.error);
     }
   }
   EXPECT_EQ(nul_in_query_text(27), "query holds a NUL byte at offset 27: nothing was run");

@@ -17,11 +17,6 @@ namespace {
 using commands::Json;
 using namespace test_support;
 
-commands::Json statement(const std::string& query,
-                         commands::Json values = commands::Json::array()) {
-  return {{"db", kDb}, {"query", query}, {"values", std::move(values)}};
-}
-
 constexpr const char* kNeverEnds =
     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
 constexpr auto kHangGuard = std::chrono::seconds(10);

@@ -1,7 +1,6 @@
 #include "sql_test_support.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <stdexcept>
@@ -10,19 +9,6 @@ namespace tarnwick::bridges::sql::test_support {
 
 namespace {
 constexpr auto kPatience = std::chrono::minutes(1);
-}
-
-TemporaryFolder::TemporaryFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tarnwick-sql-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TemporaryFolder::~TemporaryFolder() {
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
 }
 
 std::future<commands::CommandResult> send(SqlBridge& bridge, const std::string& name,
@@ -62,14 +48,16 @@ commands::Json load(SqlBridge& bridge, const std::string& db) {
   return value_of(call(bridge, "load", {{"db", db}}), "load " + db);
 }
 
+commands::Json statement(const std::string& query, commands::Json values) {
+  return {{"db", kDb}, {"query", query}, {"values", std::move(values)}};
+}
+
 commands::Json execute(SqlBridge& bridge, const std::string& query, commands::Json values) {
-  return value_of(call(bridge, "execute", {{"db", kDb}, {"query", query}, {"values", values}}),
-                  query);
+  return value_of(call(bridge, "execute", statement(query, std::move(values))), query);
 }
 
 commands::Json select(SqlBridge& bridge, const std::string& query, commands::Json values) {
-  return value_of(call(bridge, "select", {{"db", kDb}, {"query", query}, {"values", values}}),
-                  query);
+  return value_of(call(bridge, "select", statement(query, std::move(values))), query);
 }
 
 std::string error_of(SqlBridge& bridge, const std::string& name, commands::Json args) {

@@ -15,23 +15,13 @@
 
 #include "bridges/sql/sql_bridge.h"
 #include "commands/command.h"
+#include "common/temporary_folder.h"
 
 namespace tarnwick::bridges::sql::test_support {
 
 inline constexpr const char* kDb = "sqlite:tarnwick.db";
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using testing::TemporaryFolder;
 
 // Sends name with args; the future holds the one answer.
 std::future<commands::CommandResult> send(SqlBridge& bridge, const std::string& name,
@@ -40,6 +30,9 @@ std::future<commands::CommandResult> send(SqlBridge& bridge, const std::string& 
 commands::CommandResult answer_of(std::future<commands::CommandResult>& pending);
 // send, then answer_of.
 commands::CommandResult call(SqlBridge& bridge, const std::string& name, commands::Json args);
+
+// The arguments of execute or select on kDb.
+commands::Json statement(const std::string& query, commands::Json values = commands::Json::array());
 
 // Shorthands for the commands on kDb; each expects success and answers the value.
 commands::Json load(SqlBridge& bridge, const std::string& db = kDb);

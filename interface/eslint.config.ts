@@ -1,0 +1,53 @@
+import { globalIgnores } from "eslint/config";
+import { defineConfigWithVueTs, vueTsConfigs } from "@vue/eslint-config-typescript";
+import pluginVue from "eslint-plugin-vue";
+import pluginVitest from "@vitest/eslint-plugin";
+import js from "@eslint/js";
+import globals from "globals";
+import skipFormatting from "@vue/eslint-config-prettier/skip-formatting";
+
+export default defineConfigWithVueTs(
+  {
+    name: "app/files-to-lint",
+    files: ["**/*.{ts,mts,tsx,vue}"],
+  },
+
+  globalIgnores(["**/dist/**", "**/coverage/**"]),
+
+  pluginVue.configs["flat/essential"],
+  vueTsConfigs.recommended,
+
+  // The project's fields edit, in place, the record their parent hands them:
+  // the details tab's header follows the typing that way. Handing the fields
+  // a different record stays the parent's business.
+  {
+    name: "app/fields-edit-their-record",
+    files: ["src/components/ProjectFields.vue"],
+    rules: { "vue/no-mutating-props": ["error", { shallowOnly: true }] },
+  },
+
+  // The build's helper scripts are plain ES modules run by node, and the
+  // build's own config runs in node as well.
+  {
+    ...js.configs.recommended,
+    name: "app/node-scripts",
+    files: ["tools/**/*.mjs"],
+  },
+  {
+    name: "app/node-globals",
+    files: ["tools/**/*.mjs", "vite.config.ts"],
+    languageOptions: { globals: globals.node },
+  },
+
+  {
+    ...pluginVitest.configs.recommended,
+    files: ["tests/**/*.ts"],
+    rules: {
+      ...pluginVitest.configs.recommended.rules,
+      // Vitest's expect takes the message to show on a failure as a second argument.
+      "vitest/valid-expect": ["error", { maxArgs: 2 }],
+    },
+  },
+
+  skipFormatting,
+);
