@@ -6,6 +6,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "common/address_sanitizer.h"
+
 namespace tarnwick::startup {
 namespace {
 
@@ -59,6 +61,10 @@ TEST(ProcessEntryDeathTest, AStackOverflowOfTheMainThreadIsReportedAsOne) {
 }
 
 TEST(ProcessEntryDeathTest, AnyOtherFaultStillCrashesAsAFault) {
+  if (tarnwick::testing::kUnderAddressSanitizer) {
+    GTEST_SKIP() << "the sanitizer build's UndefinedBehaviorSanitizer reports the null load "
+                    "and aborts before the load can fault";
+  }
   EXPECT_EXIT(run([] {
                 volatile int* nowhere = nullptr;
                 return *nowhere;

@@ -9,8 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "common/address_sanitizer.h"
+
 namespace tarnwick::system {
 namespace {
+
+// AddressSanitizer's malloc reports a size beyond its limit as an error
+// instead of answering null: neither fail_allocation nor a nullptr is reached.
+constexpr const char* kAsanRefusesAbsurdSizes =
+    "under AddressSanitizer an absurd malloc is a sanitizer error, not a null answer";
 
 // Far beyond any address space, so malloc refuses at once.
 constexpr std::size_t kAbsurdSize = std::size_t{1} << 62;
@@ -47,6 +54,7 @@ class AllocationFailureDeathTest : public ::testing::Test {
 // The default operator new would throw std::bad_alloc and end in
 // std::terminate, which aborts too, but with another message.
 TEST_F(AllocationFailureDeathTest, EveryThrowingFormEndsTheProcessWithTheLine) {
+  if (tarnwick::testing::kUnderAddressSanitizer) GTEST_SKIP() << kAsanRefusesAbsurdSizes;
   for (const auto& form : kThrowingForms) {
     SCOPED_TRACE(form.name);
     EXPECT_EXIT(g_sink = form.allocate(kAbsurdSize), ::testing::KilledBySignal(SIGABRT),
@@ -55,6 +63,7 @@ TEST_F(AllocationFailureDeathTest, EveryThrowingFormEndsTheProcessWithTheLine) {
 }
 
 TEST_F(AllocationFailureDeathTest, NoExceptionReachesACatchBlock) {
+  if (tarnwick::testing::kUnderAddressSanitizer) GTEST_SKIP() << kAsanRefusesAbsurdSizes;
   EXPECT_EXIT(
       {
         try {
@@ -83,6 +92,7 @@ TEST_F(AllocationFailureDeathTest, LineNamesTheSizeInDecimal) {
 }
 
 TEST(AllocationFailure, NothrowFormsAnswerNullptr) {
+  if (tarnwick::testing::kUnderAddressSanitizer) GTEST_SKIP() << kAsanRefusesAbsurdSizes;
   for (const auto& form : kNothrowForms) {
     void* memory = form.allocate(kAbsurdSize);
     EXPECT_EQ(memory, nullptr) << form.name;
