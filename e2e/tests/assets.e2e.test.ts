@@ -1,12 +1,14 @@
 // Hostile and unlucky asset requests in the real web view: paths that try
 // to leave the Pictures folder, special files, a 40 GiB file with and
 // without ranges (sparse, so it costs no disk), a Pictures folder that is
-// the home folder. The program's resident memory is watched throughout.
+// the home folder, a folder swapped for a link out of it while the page
+// fetches. The program's resident memory is watched throughout.
 import { execFileSync } from "node:child_process";
 import { mkdir, open, readdir, readFile, readlink, realpath, symlink, writeFile } from "node:fs/promises";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { hostBinary, startApp, type App } from "../support/app";
+import { startProgram } from "../support/programs.mjs";
 
 const kGiB = 2 ** 30;
 const kRangeLimit = 4 * 2 ** 20;
@@ -51,6 +53,67 @@ async function fetchFromPage(app: App, url: string, range?: string, limit = kPla
 
 function assetUrl(file: string): string {
   return `asset://localhost/${encodeURIComponent(file)}`;
+}
+
+// Exchanges the two paths with renameat2(RENAME_EXCHANGE), over and over,
+// until its input closes; says "swapping" after the first exchange and the
+// number of exchanges at the end, when both are back in their places.
+const kSwapper = `
+import ctypes, os, select, sys
+libc = ctypes.CDLL(None, use_errno=True)
+first, second = (os.fsencode(p) for p in sys.argv[1:3])
+def exchange():
+    if libc.renameat2(-100, first, -100, second, 2) != 0:
+        sys.exit("renameat2: " + os.strerror(ctypes.get_errno()))
+swaps = 0
+while swaps % 2 or not select.select([sys.stdin], [], [], 0)[0]:
+    exchange()
+    swaps += 1
+    if swaps == 1:
+        print("swapping", flush=True)
+print(swaps, flush=True)
+`;
+
+async function startSwapping(first: string, second: string): Promise<{ stop(): Promise<number> }> {
+  const swapper = startProgram("python3", ["-c", kSwapper, first, second], { stdio: ["pipe", "pipe", "pipe"] });
+  const lines: string[] = [];
+  const waiters: (() => void)[] = [];
+  const wakeAll = () => {
+    for (const wake of waiters.splice(0)) wake();
+  };
+  swapper.onLine((line) => {
+    lines.push(line);
+    wakeAll();
+  });
+  // "close" comes after the last of its output, "exit" may come before.
+  let closed = false;
+  swapper.child.once("close", () => {
+    closed = true;
+    wakeAll();
+  });
+  const line = async (index: number): Promise<string> => {
+    while (lines.length <= index) {
+      if (closed) throw new Error(`the swapper ended: ${swapper.output()}`);
+      await new Promise<void>((wake) => waiters.push(wake));
+    }
+    return lines[index] ?? "";
+  };
+  try {
+    expect(await line(0)).toBe("swapping");
+  } catch (error) {
+    await swapper.stop();
+    throw error;
+  }
+  return {
+    stop: async () => {
+      try {
+        swapper.child.stdin?.end();
+        return Number(await line(1));
+      } finally {
+        await swapper.stop();
+      }
+    },
+  };
 }
 
 // The window's process: the e2e host started for this run's folders.
@@ -124,6 +187,55 @@ describe("asset requests", () => {
       // The page reads the status only when the answer names its origin.
       expect({ name, status: fetched.status }).toEqual({ name, status });
     }
+  });
+
+  it("never answers with a file outside Pictures while a folder is swapped for a link out", async () => {
+    const sub = path.join(app.picturesFolder, "sub");
+    await mkdir(sub);
+    await writeFile(path.join(sub, "pic.txt"), "inside");
+    const outside = path.join(app.home, "outside");
+    await mkdir(outside);
+    await writeFile(path.join(outside, "pic.txt"), "outside");
+    const wayOut = path.join(app.home, "way-out");
+    await symlink(outside, wayOut);
+
+    const fetches = 4000;
+    const swapping = await startSwapping(sub, wayOut);
+    let answers: Record<string, number>;
+    try {
+      answers = await app.driver.executeAsyncScript(
+        `const [url, total, lanes, done] = arguments;
+         const answers = {};
+         let started = 0;
+         const lane = async () => {
+           while (started < total) {
+             started += 1;
+             let answer;
+             try {
+               const response = await fetch(url, { cache: "no-store" });
+               answer = response.status + " " + (await response.text());
+             } catch (error) {
+               answer = String(error);
+             }
+             answers[answer] = (answers[answer] ?? 0) + 1;
+           }
+         };
+         Promise.all(Array.from({ length: lanes }, lane)).then(() => done(answers));`,
+        assetUrl(path.join(sub, "pic.txt")),
+        fetches,
+        8,
+      );
+    } finally {
+      const swaps = await swapping.stop();
+      console.log(`${swaps} exchanges during ${fetches} fetches`);
+    }
+    console.log(`answers while swapping: ${JSON.stringify(answers)}`);
+    const outsideAnswers = Object.entries(answers).filter(([answer]) => answer.includes("outside"));
+    expect(outsideAnswers).toEqual([]);
+    // Both sides of the race were seen: the folder in its place, and the link.
+    expect(answers["200 inside"]).toBeGreaterThan(0);
+    expect(answers["403 "]).toBeGreaterThan(0);
+    expect(Object.values(answers).reduce((sum, count) => sum + count, 0)).toBe(fetches);
   });
 
   it("streams a 40 GiB file with and without ranges while the window's memory stays flat", async () => {

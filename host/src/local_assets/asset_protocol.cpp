@@ -12,6 +12,7 @@
 
 #include "assets/content_sniffing.h"
 #include "assets/content_type.h"
+#include "local_assets/link_free_folder.h"
 #include "text/percent_decoding.h"
 
 namespace tarnwick::local_assets {
@@ -115,7 +116,7 @@ class Answer {
     return failure(system_text(code));
   }
 
-  // What lstat or fstat saw when it is no regular file.
+  // What fstatat or fstat saw when it is no regular file.
   AssetResponse not_regular(mode_t mode) {
     // The path is already resolved, so a link in its last place can only
     // have appeared since; it is not followed out of the set.
@@ -150,16 +151,27 @@ class Answer {
 
 AssetResponse open_allowed_file(const fs::path& path, std::optional<std::string_view> range_header,
                                 Answer& answer) {
+  // The path was resolved when it was checked, so it holds no link: one
+  // found on the way now has taken the place of a folder since, and where it
+  // leads was never checked. So no link is followed, and what is opened is
+  // what lies at the checked path.
+  const LinkFreeFolder folder = open_folder_without_links(path.parent_path());
+  if (!folder.folder) return answer.error(folder.error == ELOOP ? EACCES : folder.error);
+  const fs::path name = path.has_filename() ? path.filename() : fs::path(".");
+
   // A device or a named pipe is refused before it is opened: opening one may
   // already do something (a tape rewinds, a terminal becomes ours).
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return answer.error(errno);
+  if (::fstatat(folder.folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    return answer.error(errno);
+  }
   if (!S_ISREG(info.st_mode)) return answer.not_regular(info.st_mode);
 
-  // O_NOFOLLOW and O_NONBLOCK keep a link or a pipe swapped in since lstat
+  // O_NOFOLLOW and O_NONBLOCK keep a link or a pipe swapped in since fstatat
   // from leading outside the set or stalling the caller; fstat then judges
   // the file that was really opened.
-  system::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  system::FileDescriptor file(
+      ::openat(folder.folder.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   if (!file) {
     const int code = errno;
     return answer.error(code == ELOOP ? EACCES : code);
@@ -227,11 +239,7 @@ std::optional<std::string> AssetResponse::header(std::string_view name) const {
   return std::nullopt;
 }
 
-AssetResponse answer_asset_request(std::string_view encoded_path,
-                                   std::optional<std::string_view> range_header,
-                                   const AllowedPaths& allowed, std::string_view page_origin) {
-  Answer answer(page_origin);
-
+AssetPathDecision decide_asset_path(std::string_view encoded_path, const AllowedPaths& allowed) {
   // The URL's own "/" and the encoded path's leading "/" arrive together.
   std::string decoded = text::percent_decode(encoded_path);
   const std::size_t first_kept = decoded.find_first_not_of('/');
@@ -239,22 +247,36 @@ AssetResponse answer_asset_request(std::string_view encoded_path,
 
   // A NUL byte would cut the path short in every system call, so the path
   // checked here would not be the one opened.
-  if (decoded.find('\0') != std::string::npos || has_parent_component(decoded)) {
-    return answer.status(403);
-  }
+  if (decoded.find('\0') != std::string::npos || has_parent_component(decoded)) return {};
   const fs::path requested(decoded);
-  if (!requested.is_absolute()) return answer.status(403);
+  if (!requested.is_absolute()) return {};
 
   std::error_code error;
-  const fs::path real = fs::weakly_canonical(requested, error);
+  fs::path real = fs::weakly_canonical(requested, error);
   if (error) {
     // Where the path leads is unknown; only a path that lies in the set as
     // written learns why it cannot be read.
-    if (!allowed.is_allowed(requested.lexically_normal())) return answer.status(403);
-    return answer.error(error.value());
+    if (!allowed.is_allowed(requested.lexically_normal())) return {};
+    return {fs::path(), error.value()};
   }
-  if (!allowed.is_allowed(real)) return answer.status(403);
-  return open_allowed_file(real, range_header, answer);
+  if (!allowed.is_allowed(real)) return {};
+  return {std::move(real), 0};
+}
+
+AssetResponse answer_decided_asset(const AssetPathDecision& decision,
+                                   std::optional<std::string_view> range_header,
+                                   std::string_view page_origin) {
+  Answer answer(page_origin);
+  if (decision.file.empty()) {
+    return decision.error == 0 ? answer.status(403) : answer.error(decision.error);
+  }
+  return open_allowed_file(decision.file, range_header, answer);
+}
+
+AssetResponse answer_asset_request(std::string_view encoded_path,
+                                   std::optional<std::string_view> range_header,
+                                   const AllowedPaths& allowed, std::string_view page_origin) {
+  return answer_decided_asset(decide_asset_path(encoded_path, allowed), range_header, page_origin);
 }
 
 }  // namespace tarnwick::local_assets

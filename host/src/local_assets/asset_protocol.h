@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,16 +72,33 @@ struct AssetResponse {
 // ("tarnwick://localhost").
 //
 // Refusals come before the file is touched: a ".." component or a NUL byte
-// (after decoding) gives 403, as does a resolved real path outside allowed. Then a missing
-// file gives 404, one that cannot be opened for lack of rights 403, a folder,
-// a device, a named pipe or any other failure 500 with the failure's text as
-// text/plain, an unsatisfiable range 416. Only regular files are opened; of
-// their contents only the first assets::kSniffLength bytes are read here, for the
-// content type.
+// (after decoding) gives 403, as does a resolved real path outside allowed.
+// The file is then opened by that resolved path without following a link
+// anywhere along it, so what is opened is what lies at the path that was
+// checked; a link found there now (one that took the place of a folder or of
+// the file since) gives 403. Then a missing file gives 404, one that cannot
+// be opened for lack of rights 403, a folder, a device, a named pipe or any
+// other failure 500 with the failure's text as text/plain, an unsatisfiable
+// range 416. Only regular files are opened; of their contents only the first
+// assets::kSniffLength bytes are read here, for the content type.
 //
 // Any thread; blocks for the file system's calls, so not the GTK main thread.
 AssetResponse answer_asset_request(std::string_view encoded_path,
                                    std::optional<std::string_view> range_header,
                                    const AllowedPaths& allowed, std::string_view page_origin);
+
+// The two halves of answer_asset_request, which is the one to call; apart,
+// so that the file system can be changed between the check and the open.
+struct AssetPathDecision {
+  // The resolved path, inside the allowed set; empty when there is none.
+  std::filesystem::path file;
+  // With no file: the errno that kept a path that the set holds as written
+  // from being resolved (answered as a failed open is), or 0 for a refusal.
+  int error = 0;
+};
+AssetPathDecision decide_asset_path(std::string_view encoded_path, const AllowedPaths& allowed);
+AssetResponse answer_decided_asset(const AssetPathDecision& decision,
+                                   std::optional<std::string_view> range_header,
+                                   std::string_view page_origin);
 
 }  // namespace tarnwick::local_assets

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,10 +53,12 @@ class AssetProtocolTest : public ::testing::Test {
     pictures_ = folder_.make_folder("Pictures");
     folder_.write("Pictures/cover.png", kPng);
     folder_.write("Pictures/my cover #1 100%.txt", "plain words");
-    folder_.make_folder("Pictures/albums");
+    folder_.write("Pictures/albums/in album.txt", "in an album");
     folder_.write("outside/secret.txt", "secret");
     fs::create_symlink(folder_.path() / "outside/secret.txt", pictures_ / "escape.txt");
     fs::create_symlink(pictures_ / "cover.png", pictures_ / "alias.png");
+    fs::create_directory_symlink(pictures_ / "albums", pictures_ / "album link");
+    fs::create_directory_symlink(folder_.path() / "outside", pictures_ / "way out");
     fs::create_symlink("/dev/zero", pictures_ / "zero");
     fs::create_symlink("/dev/urandom", pictures_ / "random");
     if (::mkfifo((pictures_ / "pipe").c_str(), 0600) != 0) throw std::runtime_error("no mkfifo");
@@ -97,6 +100,9 @@ TEST_F(AssetProtocolTest, AnswersByWhereThePathLeads) {
       {"parent component that stays inside", url_path(pictures_ / "albums/../cover.png"), 403, ""},
       {"outside the scope", url_path(folder_.path() / "outside/secret.txt"), 403, ""},
       {"link escaping the scope", url_path(pictures_ / "escape.txt"), 403, ""},
+      {"folder link within scope", url_path(pictures_ / "album link/in album.txt"), 200,
+       "in an album"},
+      {"folder link escaping the scope", url_path(pictures_ / "way out/secret.txt"), 403, ""},
       {"missing in scope", url_path(pictures_ / "gone.png"), 404, ""},
       {"missing outside the scope", url_path(folder_.path() / "outside/gone.png"), 403, ""},
       {"NUL byte", url_path(pictures_ / "cover.png") + "%00.txt", 403, ""},
@@ -117,6 +123,53 @@ TEST_F(AssetProtocolTest, AnswersByWhereThePathLeads) {
     EXPECT_EQ(response.status, c.status);
     EXPECT_EQ(body_text(response), c.body);
     EXPECT_EQ(response.header("Access-Control-Allow-Origin"), std::string(kOrigin));
+  }
+}
+
+// The path is checked; then a folder on the way, or the file, is swapped for
+// a link to the same names outside (as a rename that exchanges the two does
+// at any moment); then the checked path is opened.
+TEST_F(AssetProtocolTest, LinkSwappedInAfterTheCheckIsNotFollowed) {
+  const fs::path root = fs::canonical(folder_.path());
+  const fs::path pictures = fs::canonical(pictures_);
+  folder_.write("Pictures/sub/pic.txt", "inside");
+  folder_.write("outside/pic.txt", "outside");
+  folder_.write("elsewhere/sub/pic.txt", "elsewhere");
+  folder_.write("Documents/picked.txt", "picked");
+  folder_.write("other/picked.txt", "other");
+  allowed_->allow_file(root / "Documents/picked.txt");
+  struct Case {
+    std::string name;
+    fs::path requested;
+    std::string body;
+    fs::path swapped;
+    fs::path link_target;
+  };
+  const Case cases[] = {
+      {"a folder in Pictures", pictures / "sub/pic.txt", "inside", pictures / "sub",
+       root / "outside"},
+      {"the Pictures folder", pictures / "sub/pic.txt", "inside", pictures, root / "elsewhere"},
+      {"the file", pictures / "sub/pic.txt", "inside", pictures / "sub/pic.txt",
+       root / "outside/pic.txt"},
+      {"the folder of a picked file", root / "Documents/picked.txt", "picked", root / "Documents",
+       root / "other"},
+  };
+  const fs::path link = root / "link";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AssetPathDecision decision = decide_asset_path(url_path(c.requested), *allowed_);
+    ASSERT_EQ(decision.file, c.requested);
+    EXPECT_EQ(body_text(answer_decided_asset(decision, std::nullopt, kOrigin)), c.body);
+
+    fs::create_symlink(c.link_target, link);
+    ASSERT_EQ(::renameat2(AT_FDCWD, c.swapped.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+    const AssetResponse response = answer_decided_asset(decision, std::nullopt, kOrigin);
+    ASSERT_EQ(::renameat2(AT_FDCWD, c.swapped.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE), 0);
+    fs::remove(link);
+
+    EXPECT_EQ(response.status, 403);
+    EXPECT_EQ(body_text(response), "");
+    EXPECT_FALSE(response.file);
   }
 }
 
