@@ -13,7 +13,7 @@ import { freePort, startProgram, waitFor, type Started } from "./programs.mjs";
 const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const buildFolder = process.env.TARNWICK_BUILD_DIR ?? path.join(repository, "build");
 export const hostBinary = path.join(buildFolder, "host", "tarnwick-e2e-host");
-const bridgeCli = path.join(buildFolder, "host", "tarnwick-bridge-cli");
+export const bridgeCli = path.join(buildFolder, "host", "tarnwick-bridge-cli");
 
 export const kIdentifier = "com.local.tarnwick";
 export const kDatabase = "sqlite:tarnwick.db";
@@ -27,6 +27,9 @@ export interface StartOptions {
   // The value of XDG_PICTURES_DIR in the run's user-dirs.dirs, as the
   // desktop writes it ("$HOME/..."); the run's own Pictures folder when not given.
   picturesEntry?: string;
+  // Fills the application's data folder (created empty) before the program
+  // starts, as an earlier run or the user may have left it.
+  prepareAppFolder?: (appFolder: string) => Promise<void>;
 }
 
 export interface RevealLaunch {
@@ -56,6 +59,9 @@ export interface App {
   dbQuery(sql: string, values?: unknown[]): Promise<Record<string, unknown>[]>;
   // One call through the page bridge, as the page makes it.
   invoke(command: string, args?: Record<string, unknown>): Promise<BridgeAnswer>;
+  // Ends the program as closing its window does and waits for it, leaving
+  // the run's folders for a look at what it left on disk.
+  stop(): Promise<void>;
   close(): Promise<void>;
 }
 
@@ -143,19 +149,27 @@ async function openSession(url: string): Promise<WebDriver> {
 export async function startApp(options: StartOptions = {}): Promise<App> {
   const folders = await makeRunFolders(options.picturesEntry);
   const environment = runEnvironment(folders, options.display ?? inject("display"));
+  const appFolder = path.join(folders.dataHome, kIdentifier);
   let started: { driver: Started; url: string } | undefined;
   let driver: WebDriver | undefined;
-  const close = async () => {
+  const stop = async () => {
     try {
       await driver?.quit();
     } catch {
       // The session may already be gone with its program.
     }
     await started?.driver.stop();
+  };
+  const close = async () => {
+    await stop();
     await rm(folders.root, { recursive: true, force: true });
   };
 
   try {
+    if (options.prepareAppFolder) {
+      await mkdir(appFolder);
+      await options.prepareAppFolder(appFolder);
+    }
     if (options.dialogAnswers?.length) await appendAnswers(folders.dialogAnswers, options.dialogAnswers);
     started = await startDriver(environment);
     driver = await openSession(started.url);
@@ -171,13 +185,14 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
     driver: session,
     home: folders.home,
     dataHome: folders.dataHome,
-    appFolder: path.join(folders.dataHome, kIdentifier),
+    appFolder,
     picturesFolder: folders.pictures,
     addDialogAnswers: (...answers) => appendAnswers(folders.dialogAnswers, answers),
     output: () => started?.driver.output() ?? "",
     revealLog: () => readRevealLog(folders.revealLog),
     dbQuery: (sql, values = []) => queryDatabase(environment, sql, values),
     invoke: (command, args = {}) => invokeInPage(session, command, args),
+    stop,
     close,
   };
 }

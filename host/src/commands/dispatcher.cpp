@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cerrno>
+#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
@@ -26,6 +27,40 @@ std::string command_not_found_text(std::string_view name) {
   return "Command " + std::string(name) + " not found";
 }
 
+// The key and the text may hold whatever the page sent.
+constexpr std::size_t kFailureLineLimit = 4096;
+
+std::string failure_line(std::string_view key, std::string_view text) {
+  std::string line = "tarnwick: ";
+  line.append(key).append(" failed: ").append(text);
+  if (line.size() > kFailureLineLimit) {
+    std::size_t cut = kFailureLineLimit;
+    // Back to the start of a character, so the line stays UTF-8.
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    const std::size_t dropped = line.size() - cut;
+    line.resize(cut);
+    line.append("... (").append(std::to_string(dropped)).append(" more bytes)");
+  }
+  line.push_back('\n');
+  return line;
+}
+
+// Every failed answer leaves one line on the error stream, whichever thread
+// gives it; the page shows it too, but only the stream outlives the window.
+Responder reporting_failures(std::string key, Responder answer, std::ostream& stream) {
+  return Responder(
+      [key = std::move(key), answer = std::move(answer), &stream](CommandResult result) {
+        if (!result.ok) {
+          const std::string line = failure_line(key, result.error);
+          static std::mutex writing;
+          std::lock_guard lock(writing);
+          stream.write(line.data(), static_cast<std::streamsize>(line.size()));
+          stream.flush();
+        }
+        answer.respond(std::move(result));
+      });
+}
+
 }  // namespace
 
 Dispatcher::Dispatcher(context::AccessAuthority authority, BridgeRegistry& bridges,
@@ -36,12 +71,13 @@ Dispatcher::Dispatcher(context::AccessAuthority authority, BridgeRegistry& bridg
       invoke_key_(std::move(invoke_key)),
       error_stream_(error_stream) {}
 
-bool Dispatcher::dispatch(IncomingCall call, Responder responder) {
+bool Dispatcher::dispatch(IncomingCall call, Responder answer) {
   if (call.invoke_key != invoke_key_) {
     error_stream_ << "received ipc message with an invalid invoke key: expected " << invoke_key_
                   << ", received " << call.invoke_key << std::endl;
     return false;
   }
+  const Responder responder = reporting_failures(call.command, std::move(answer), error_stream_);
 
   std::optional<std::vector<context::GrantedCommand>> granted;
   {

@@ -30,8 +30,10 @@ struct IncomingCall {
 
 class Dispatcher {
  public:
-  // bridges must outlive the dispatcher. Refused invoke keys are reported on
-  // error_stream.
+  // bridges must outlive the dispatcher; error_stream must outlive every
+  // answer. Refused invoke keys are reported on error_stream, and so is every
+  // failed answer: one line "tarnwick: " + key + " failed: " + the text, cut
+  // to 4096 bytes ("... (N more bytes)" says how much went).
   Dispatcher(context::AccessAuthority authority, BridgeRegistry& bridges, CommandHandler handler,
              std::string invoke_key, std::ostream& error_stream);
 

@@ -132,6 +132,27 @@ TEST_F(DispatcherTest, WrongInvokeKeyIsDroppedUnansweredAndReported) {
   EXPECT_NE(errors_.str().find("forged"), std::string::npos);
 }
 
+TEST_F(DispatcherTest, EveryFailedAnswerLeavesOneLineOnTheErrorStream) {
+  EXPECT_TRUE(send(call("plugin:sql|select")).result.ok);
+  EXPECT_FALSE(send(call("plugin:sql|close")).result.ok);
+  EXPECT_FALSE(send(call("reveal")).result.ok);
+  EXPECT_EQ(errors_.str(),
+            "tarnwick: plugin:sql|close failed: Command plugin:sql|close not allowed by ACL\n"
+            "tarnwick: reveal failed: Command reveal not found\n");
+}
+
+TEST_F(DispatcherTest, AFailureLineIsCutAtACharacterWithinItsLimit) {
+  std::string key = "plugin:sql|";
+  for (int i = 0; i < 3000; ++i) key += "\xC3\xA9";  // U+00E9, two bytes each
+  const Outcome outcome = send(call(key));
+  ASSERT_FALSE(outcome.result.ok);
+  const std::string whole = "tarnwick: " + key + " failed: " + outcome.result.error;
+  // The 4096th byte would split a character, so the line keeps one byte less.
+  const std::string kept = whole.substr(0, 4095);
+  EXPECT_EQ(errors_.str(),
+            kept + "... (" + std::to_string(whole.size() - kept.size()) + " more bytes)\n");
+}
+
 TEST(BridgeRegistryTest, RegisteringANameAgainReplacesItAndMovesItToTheEnd) {
   BridgeRegistry registry;
   registry.register_bridge(std::make_unique<EchoBridge>("sql"));

@@ -37,6 +37,11 @@ export interface RealBridge {
   execute(query: string, values?: unknown[]): Promise<[number, number]>;
   // One entry per file-explorer launch the host would have made.
   revealLog(): unknown[];
+  // What the process wrote to its standard error so far.
+  stderr(): string;
+  // Ends the process as the end of the run does and waits for it, leaving
+  // the data folder for a look at what the run left on disk.
+  stop(): Promise<void>;
   close(): Promise<void>;
 }
 
@@ -144,6 +149,15 @@ export async function installRealBridge(options: RealBridgeOptions = {}): Promis
     });
   };
 
+  // End of input is the CLI's signal to stop; one that hangs on it is
+  // stopped so that the next test still gets a process of its own.
+  const stop = async () => {
+    child.stdin.end();
+    const stopper = setTimeout(() => child.kill("SIGKILL"), 10_000);
+    await exited;
+    clearTimeout(stopper);
+  };
+
   const calls: BridgeCall[] = [];
   const bridge: PageBridge = {
     invoke(command, args) {
@@ -180,17 +194,14 @@ export async function installRealBridge(options: RealBridgeOptions = {}): Promis
         .filter((line) => line.trim() !== "")
         .map((line) => JSON.parse(line) as unknown);
     },
+    stderr: () => stderr,
+    stop,
     async close() {
       if (window.__TARNWICK_BRIDGE__ === bridge) {
         Reflect.deleteProperty(window, "__TARNWICK_BRIDGE__");
       }
       resetDatabaseHandleForTests();
-      // End of input is the CLI's signal to stop; one that hangs on it is
-      // stopped so that the next test still gets a process of its own.
-      child.stdin.end();
-      const stopper = setTimeout(() => child.kill("SIGKILL"), 10_000);
-      await exited;
-      clearTimeout(stopper);
+      await stop();
       await rm(root, { recursive: true, force: true });
     },
   };
