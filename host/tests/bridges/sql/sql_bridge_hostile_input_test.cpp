@@ -212,5 +212,132 @@ TEST_F(SqlHostileInputTest, AQueryWithANulByteIsRefusedWhole) {
   EXPECT_EQ(select(*bridge_, "SELECT length(CAST(v AS BLOB)) AS n FROM t").dump(), R"([{"n":3}])");
 }
 
+// Settings of the connection: a pooled connection serves later calls for up
+// to half an hour, so no call may change what the later ones find. Setting
+// one is refused; what a later call reads is what it read before.
+struct SettingCase {
+  std::string query;
+  std::string error;
+  // What a later call asks; it must answer as it did before the setting.
+  std::string later = "";
+};
+
+std::string setting_refused(std::string_view name) {
+  return refused(connection_setting_refused_text(name));
+}
+
+TEST_F(SqlHostileInputTest, SettingsOfTheConnectionAreRefusedAndLaterCallsFindThemUnchanged) {
+  const std::string journal = refused(kJournalModeRefusedText);
+  const std::vector<SettingCase> cases = {
+      {"PRAGMA journal_mode = MEMORY", journal, "PRAGMA journal_mode"},
+      {"pragma main.journal_mode=delete", journal, "PRAGMA journal_mode"},
+      {"PRAGMA journal_mode = OFF", journal, "PRAGMA journal_mode"},
+      {"PRAGMA temp.journal_mode = MEMORY", journal, "PRAGMA temp.journal_mode"},
+      {"PRAGMA synchronous = OFF", setting_refused("synchronous"), "PRAGMA synchronous"},
+      {"PRAGMA synchronous = 1", setting_refused("synchronous"), "PRAGMA synchronous"},
+      {"PRAGMA foreign_keys = OFF", setting_refused("foreign_keys"), "PRAGMA foreign_keys"},
+      {"PRAGMA FOREIGN_KEYS(0)", setting_refused("foreign_keys"), "PRAGMA foreign_keys"},
+      {"PRAGMA query_only = 1", setting_refused("query_only"), "PRAGMA query_only"},
+      {"PRAGMA busy_timeout = 0", setting_refused("busy_timeout"), "PRAGMA busy_timeout"},
+      {"PRAGMA defer_foreign_keys = 1", setting_refused("defer_foreign_keys"),
+       "PRAGMA defer_foreign_keys"},
+      {"PRAGMA ignore_check_constraints = 1", setting_refused("ignore_check_constraints"),
+       "PRAGMA ignore_check_constraints"},
+      {"PRAGMA recursive_triggers = 0", setting_refused("recursive_triggers"),
+       "PRAGMA recursive_triggers"},
+      {"PRAGMA case_sensitive_like = 1", setting_refused("case_sensitive_like"),
+       "SELECT 'a' LIKE 'A' AS m"},
+      {"PRAGMA reverse_unordered_selects = 1", setting_refused("reverse_unordered_selects"),
+       "PRAGMA reverse_unordered_selects"},
+      {"PRAGMA full_column_names = 1", setting_refused("full_column_names"),
+       "PRAGMA full_column_names"},
+      {"PRAGMA short_column_names = 0", setting_refused("short_column_names"),
+       "PRAGMA short_column_names"},
+      {"PRAGMA count_changes = 1", setting_refused("count_changes"), "PRAGMA count_changes"},
+      {"PRAGMA empty_result_callbacks = 1", setting_refused("empty_result_callbacks"),
+       "PRAGMA empty_result_callbacks"},
+      {"PRAGMA legacy_alter_table = 1", setting_refused("legacy_alter_table"),
+       "PRAGMA legacy_alter_table"},
+      {"PRAGMA read_uncommitted = 1", setting_refused("read_uncommitted"),
+       "PRAGMA read_uncommitted"},
+      {"PRAGMA main.cache_size = 1", setting_refused("cache_size"), "PRAGMA cache_size"},
+      {"PRAGMA default_cache_size = 10", setting_refused("default_cache_size"),
+       "PRAGMA cache_size"},
+      {"PRAGMA cache_spill = 0", setting_refused("cache_spill"), "PRAGMA cache_spill"},
+      {"PRAGMA max_page_count = 1", setting_refused("max_page_count"), "PRAGMA max_page_count"},
+      {"PRAGMA mmap_size = 1048576", setting_refused("mmap_size"), "PRAGMA mmap_size"},
+      {"PRAGMA temp_store = MEMORY", setting_refused("temp_store"), "PRAGMA temp_store"},
+      {"PRAGMA threads = 4", setting_refused("threads"), "PRAGMA threads"},
+      {"PRAGMA wal_autocheckpoint = 0", setting_refused("wal_autocheckpoint"),
+       "PRAGMA wal_autocheckpoint"},
+      {"PRAGMA journal_size_limit = 0", setting_refused("journal_size_limit"),
+       "PRAGMA journal_size_limit"},
+      {"PRAGMA secure_delete = 0", setting_refused("secure_delete"), "PRAGMA secure_delete"},
+      {"PRAGMA automatic_index = 0", setting_refused("automatic_index"), "PRAGMA automatic_index"},
+      {"PRAGMA analysis_limit = 1", setting_refused("analysis_limit"), "PRAGMA analysis_limit"},
+      {"PRAGMA cell_size_check = 1", setting_refused("cell_size_check"), "PRAGMA cell_size_check"},
+      {"PRAGMA fullfsync = 1", setting_refused("fullfsync"), "PRAGMA fullfsync"},
+      {"PRAGMA checkpoint_fullfsync = 1", setting_refused("checkpoint_fullfsync"),
+       "PRAGMA checkpoint_fullfsync"},
+      {"PRAGMA schema_version = 99", setting_refused("schema_version"), "PRAGMA schema_version"},
+      // Settings of the whole process; the values would do no harm if taken.
+      {"PRAGMA soft_heap_limit = 1099511627776", setting_refused("soft_heap_limit"),
+       "PRAGMA soft_heap_limit"},
+      {"PRAGMA hard_heap_limit = 1099511627776", setting_refused("hard_heap_limit"),
+       "PRAGMA hard_heap_limit"},
+      // A pragma SQLite does not know sets nothing, but is no exception.
+      {"PRAGMA no_such_setting = 1", setting_refused("no_such_setting")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const Json before = c.later.empty() ? Json() : select(*bridge_, c.later);
+    for (const char* command : {"execute", "select"}) {
+      EXPECT_EQ(error_of(*bridge_, command, statement(c.query)), c.error);
+    }
+    if (!c.later.empty()) {
+      EXPECT_EQ(select(*bridge_, c.later), before);
+    }
+    expect_untouched("[]");
+  }
+}
+
+// The settings that weakened later calls most, shown on those calls: foreign
+// keys stay on, the connection stays writable, and a write of another
+// connection is still waited for.
+TEST_F(SqlHostileInputTest, ALaterCallIsNotWeakenedByASettingTriedBefore) {
+  execute(*bridge_, "CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+  execute(*bridge_, "CREATE TABLE child (parent_id INTEGER NOT NULL REFERENCES parent(id))");
+  error_of(*bridge_, "execute", statement("PRAGMA foreign_keys = OFF"));
+  EXPECT_EQ(error_of(*bridge_, "execute", statement("INSERT INTO child VALUES (99)")),
+            "error returned from database: (code: 787) FOREIGN KEY constraint failed");
+  error_of(*bridge_, "execute", statement("PRAGMA query_only = 1"));
+  EXPECT_EQ(execute(*bridge_, "INSERT INTO parent VALUES (1)").dump(), "[1,1]");
+  error_of(*bridge_, "execute", statement("PRAGMA busy_timeout = 0"));
+  EXPECT_EQ(select(*bridge_, "PRAGMA busy_timeout").dump(), R"([{"timeout":5000}])");
+}
+
+// A value that names what to read, asks for an action or is data of the
+// file itself is still taken.
+TEST_F(SqlHostileInputTest, PragmasThatReadActOrStoreDataInTheFileStillRun) {
+  execute(*bridge_, "PRAGMA user_version = 7");
+  EXPECT_EQ(select(*bridge_, "PRAGMA user_version").dump(), R"([{"user_version":7}])");
+  execute(*bridge_, "PRAGMA application_id = 5");
+  EXPECT_EQ(select(*bridge_, "PRAGMA table_info(t)").size(), 1U);
+  EXPECT_EQ(select(*bridge_, "SELECT name FROM pragma_table_info(?)", Json::array({"t"})).dump(),
+            R"([{"name":"v"}])");
+  EXPECT_EQ(select(*bridge_, "PRAGMA integrity_check(1)").dump(), R"([{"integrity_check":"ok"}])");
+  EXPECT_EQ(select(*bridge_, "PRAGMA foreign_key_check(t)").dump(), "[]");
+  select(*bridge_, "PRAGMA wal_checkpoint(TRUNCATE)");
+  execute(*bridge_, "PRAGMA incremental_vacuum(1)");
+  execute(*bridge_, "PRAGMA optimize");
+  for (const char* read : {"PRAGMA journal_mode", "PRAGMA foreign_keys", "PRAGMA busy_timeout",
+                           "PRAGMA synchronous", "PRAGMA query_only"}) {
+    SCOPED_TRACE(read);
+    EXPECT_EQ(select(*bridge_, read).size(), 1U);
+  }
+  EXPECT_EQ(select(*bridge_, "PRAGMA journal_mode").dump(), R"([{"journal_mode":"wal"}])");
+  expect_untouched("[]");
+}
+
 }  // namespace
 }  // namespace tarnwick::bridges::sql
