@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridges/sql/connection.h"
+#include "bridges/sql/connection_url.h"
 #include "bridges/sql/sql_bridge.h"
 #include "bridges/sql/statement_authorizer.h"
 #include "sql_test_support.h"
@@ -337,6 +338,28 @@ TEST_F(SqlHostileInputTest, PragmasThatReadActOrStoreDataInTheFileStillRun) {
   }
   EXPECT_EQ(select(*bridge_, "PRAGMA journal_mode").dump(), R"([{"journal_mode":"wal"}])");
   expect_untouched("[]");
+}
+
+// The write-ahead log of the open database, emptied by a checkpoint, looks
+// like an empty file: loaded as a database it would be given a header while
+// the database writes into it.
+TEST_F(SqlHostileInputTest, ALoadOfAFileBesideTheDatabaseIsRefusedAndLeavesItUntouched) {
+  execute(*bridge_, "INSERT INTO t VALUES ('kept')");
+  select(*bridge_, "PRAGMA wal_checkpoint(TRUNCATE)");
+  const auto log = folder_.path() / "tarnwick.db-wal";
+  ASSERT_TRUE(std::filesystem::exists(log));
+  ASSERT_EQ(std::filesystem::file_size(log), 0U);
+  for (const std::string url : {"sqlite:tarnwick.db-wal", "sqlite:./TARNWICK.DB-WAL.",
+                                "sqlite:tarnwick.db-shm", "sqlite:tarnwick.db-journal"}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(error_of(*bridge_, "load", {{"db", url}}), companion_file_text(url));
+  }
+  EXPECT_EQ(std::filesystem::file_size(log), 0U);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "tarnwick.db-journal"));
+  execute(*bridge_, "INSERT INTO t VALUES ('after')");
+  expect_untouched(R"([{"v":"kept"},{"v":"after"}])");
+  PlainDatabase outside(folder_.path() / "tarnwick.db");
+  EXPECT_EQ(outside.text_of("PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace
