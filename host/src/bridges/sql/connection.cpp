@@ -10,6 +10,7 @@
 #include "bridges/sql/database_error.h"
 #include "bridges/sql/json_text.h"
 #include "bridges/sql/row_writing.h"
+#include "bridges/sql/schema_change_check.h"
 #include "bridges/sql/value_binding.h"
 
 namespace tarnwick::bridges::sql {
@@ -199,6 +200,8 @@ std::int64_t Connection::run_statements(std::string_view query, const commands::
       // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE,
       // so after any other statement it would repeat an older count.
       const std::int64_t total_before = sqlite3_total_changes64(db);
+      std::optional<SchemaChangeCheck> schema_check;
+      if (may_change_schema(statement)) schema_check.emplace(db, authorizer_);
       int rc;
       {
         SteppingScope stepping(authorizer_);
@@ -210,6 +213,7 @@ std::int64_t Connection::run_statements(std::string_view query, const commands::
         }
       }
       if (rc != SQLITE_DONE) throw DatabaseError::last_error_of(db);
+      if (schema_check) schema_check->finish();
       if (sqlite3_total_changes64(db) != total_before) changed += sqlite3_changes64(db);
     }
   } catch (const DatabaseError&) {

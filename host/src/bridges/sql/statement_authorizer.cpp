@@ -75,6 +75,15 @@ std::string connection_setting_refused_text(std::string_view name) {
   return text;
 }
 
+bool calls_refused_function_in_schema(std::string_view message) {
+  constexpr std::string_view kPrefix = "unsafe use of ";
+  constexpr std::string_view kSuffix = "()";
+  if (!message.starts_with(kPrefix) || !message.ends_with(kSuffix)) return false;
+  const std::string name(
+      message.substr(kPrefix.size(), message.size() - kPrefix.size() - kSuffix.size()));
+  return named_in(kNativeFunctions, name.c_str());
+}
+
 void StatementAuthorizer::install(sqlite3* db) { sqlite3_set_authorizer(db, &decide, this); }
 
 std::string StatementAuthorizer::take_refusal() { return std::exchange(refusal_, std::string()); }

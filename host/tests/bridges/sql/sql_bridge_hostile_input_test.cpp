@@ -125,9 +125,11 @@ TEST_F(SqlHostileInputTest, AVirtualTableCannotUseAPlantedTokenizer) {
 }
 
 // The schema is not trusted: a view calls no function that is unsafe there,
-// and the page cannot make it trusted (see the table above).
+// and the page cannot make it trusted (see the table above). The page cannot
+// create such a view either (see below); a file written elsewhere can hold one.
 TEST_F(SqlHostileInputTest, AViewCannotCallANativeFunction) {
-  execute(*bridge_, "CREATE VIEW leak AS SELECT fts3_tokenizer('simple') AS p");
+  PlainDatabase(folder_.path() / "tarnwick.db")
+      .run("CREATE VIEW leak AS SELECT fts3_tokenizer('simple') AS p");
   EXPECT_EQ(error_of(*bridge_, "select", {{"db", kDb}, {"query", "SELECT p FROM leak"}}),
             "error returned from database: (code: 1) unsafe use of fts3_tokenizer()");
   expect_untouched("[]");
@@ -300,26 +302,8 @@ TEST_F(SqlHostileInputTest, SettingsOfTheConnectionAreRefusedAndLaterCallsFindTh
     }
     expect_untouched("[]");
   }
-}
-
-// The settings that weakened later calls most, shown on those calls: foreign
-// keys stay on, the connection stays writable, and a write of another
-// connection is still waited for.
-TEST_F(SqlHostileInputTest, ALaterCallIsNotWeakenedByASettingTriedBefore) {
-  execute(*bridge_, "CREATE TABLE parent (id INTEGER PRIMARY KEY)");
-  execute(*bridge_, "CREATE TABLE child (parent_id INTEGER NOT NULL REFERENCES parent(id))");
-  error_of(*bridge_, "execute", statement("PRAGMA foreign_keys = OFF"));
-  EXPECT_EQ(error_of(*bridge_, "execute", statement("INSERT INTO child VALUES (99)")),
-            "error returned from database: (code: 787) FOREIGN KEY constraint failed");
-  error_of(*bridge_, "execute", statement("PRAGMA query_only = 1"));
-  EXPECT_EQ(execute(*bridge_, "INSERT INTO parent VALUES (1)").dump(), "[1,1]");
-  error_of(*bridge_, "execute", statement("PRAGMA busy_timeout = 0"));
-  EXPECT_EQ(select(*bridge_, "PRAGMA busy_timeout").dump(), R"([{"timeout":5000}])");
-}
-
-// A value that names what to read, asks for an action or is data of the
-// file itself is still taken.
-TEST_F(SqlHostileInputTest, PragmasThatReadActOrStoreDataInTheFileStillRun) {
+  // A value that names what to read, asks for an action or is data of the
+  // file itself is still taken.
   execute(*bridge_, "PRAGMA user_version = 7");
   EXPECT_EQ(select(*bridge_, "PRAGMA user_version").dump(), R"([{"user_version":7}])");
   execute(*bridge_, "PRAGMA application_id = 5");
@@ -337,7 +321,21 @@ TEST_F(SqlHostileInputTest, PragmasThatReadActOrStoreDataInTheFileStillRun) {
     EXPECT_EQ(select(*bridge_, read).size(), 1U);
   }
   EXPECT_EQ(select(*bridge_, "PRAGMA journal_mode").dump(), R"([{"journal_mode":"wal"}])");
-  expect_untouched("[]");
+}
+
+// The settings that weakened later calls most, shown on those calls: foreign
+// keys stay on, the connection stays writable, and a write of another
+// connection is still waited for.
+TEST_F(SqlHostileInputTest, ALaterCallIsNotWeakenedByASettingTriedBefore) {
+  execute(*bridge_, "CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+  execute(*bridge_, "CREATE TABLE child (parent_id INTEGER NOT NULL REFERENCES parent(id))");
+  error_of(*bridge_, "execute", statement("PRAGMA foreign_keys = OFF"));
+  EXPECT_EQ(error_of(*bridge_, "execute", statement("INSERT INTO child VALUES (99)")),
+            "error returned from database: (code: 787) FOREIGN KEY constraint failed");
+  error_of(*bridge_, "execute", statement("PRAGMA query_only = 1"));
+  EXPECT_EQ(execute(*bridge_, "INSERT INTO parent VALUES (1)").dump(), "[1,1]");
+  error_of(*bridge_, "execute", statement("PRAGMA busy_timeout = 0"));
+  EXPECT_EQ(select(*bridge_, "PRAGMA busy_timeout").dump(), R"([{"timeout":5000}])");
 }
 
 // The write-ahead log of the open database, emptied by a checkpoint, looks
@@ -360,6 +358,87 @@ TEST_F(SqlHostileInputTest, ALoadOfAFileBesideTheDatabaseIsRefusedAndLeavesItUnt
   expect_untouched(R"([{"v":"kept"},{"v":"after"}])");
   PlainDatabase outside(folder_.path() / "tarnwick.db");
   EXPECT_EQ(outside.text_of("PRAGMA integrity_check"), "ok");
+}
+
+// Schema objects that call a refused function: SQLite resolves a trigger's
+// body, a view's query and a default only when a later statement uses them,
+// and each would then make every later write to its table fail, at every
+// later start too. They are refused when they are made, and leave nothing.
+TEST_F(SqlHostileInputTest, SchemaObjectsThatCallARefusedFunctionAreRefusedWhenMade) {
+  execute(*bridge_, "CREATE VIEW w AS SELECT v FROM t");
+  expect_untouched("[]");
+  const std::string schema_before = select(*bridge_, "SELECT name FROM sqlite_schema").dump();
+  const std::vector<std::string> cases = {
+      "CREATE TRIGGER a AFTER INSERT ON t BEGIN SELECT load_extension('x'); END",
+      "CREATE TRIGGER b BEFORE INSERT ON t BEGIN SELECT FTS3_TOKENIZER('simple'); END",
+      "CREATE TRIGGER c AFTER UPDATE OF v ON t BEGIN SELECT fts3_tokenizer('simple'); END",
+      "CREATE TRIGGER d AFTER DELETE ON t WHEN load_extension('x') BEGIN SELECT 1; END",
+      "CREATE TRIGGER e AFTER INSERT ON t BEGIN INSERT INTO t SELECT load_extension(v) "
+      "FROM w; END",
+      "CREATE TRIGGER f INSTEAD OF INSERT ON w BEGIN SELECT load_extension('x'); END",
+      "CREATE TEMP TRIGGER g AFTER INSERT ON main.t BEGIN SELECT load_extension('x'); END",
+      "CREATE VIEW h AS SELECT fts3_tokenizer('simple')",
+      "CREATE VIEW i AS SELECT \"load_extension\"('x') AS p",
+      "CREATE TEMP VIEW j AS SELECT fts3_tokenizer('simple')",
+      "CREATE TABLE k (x DEFAULT (load_extension('x')))",
+      "CREATE TABLE l (x CHECK (load_extension(x)))",
+      "CREATE TABLE m (x, y AS (fts3_tokenizer(x)))",
+      "CREATE TABLE n (x, y AS (load_extension(x)) STORED)",
+      "CREATE TABLE o AS SELECT load_extension('x') AS p",
+      "CREATE INDEX p ON t (v) WHERE load_extension(v)",
+      "ALTER TABLE t ADD COLUMN r CHECK (fts3_tokenizer(r))",
+      "/* a comment */ -- and another\n create trigger s after insert on t begin "
+      "select load_extension('x'); end",
+  };
+  for (const auto& query : cases) {
+    SCOPED_TRACE(query);
+    EXPECT_EQ(error_of(*bridge_, "execute", statement(query)), refused(kNativeFunctionRefusedText));
+    EXPECT_EQ(select(*bridge_, "SELECT name FROM sqlite_schema").dump(), schema_before);
+    EXPECT_EQ(select(*bridge_, "SELECT name FROM temp.sqlite_schema").dump(), "[]");
+    // Every kind of write to t still runs, and its view still reads.
+    execute(*bridge_,
+            "INSERT INTO t VALUES ('a'); UPDATE t SET v = 'b'; DELETE FROM t; "
+            "INSERT INTO t DEFAULT VALUES; DELETE FROM t");
+    EXPECT_EQ(select(*bridge_, "SELECT * FROM w").dump(), "[]");
+    expect_untouched("[]");
+  }
+  // What calls only other functions is made, and so is a view of a table
+  // that does not exist yet.
+  for (const char* query : {
+           "CREATE VIEW early AS SELECT upper(a) AS a FROM not_yet",
+           "CREATE TABLE not_yet (a TEXT DEFAULT (lower('X')), b AS (length(a)), c TEXT "
+           "DEFAULT CURRENT_TIMESTAMP CHECK (length(c) > 0))",
+           "CREATE TABLE IF NOT EXISTS not_yet (a)",
+           "CREATE INDEX by_lower ON not_yet (lower(a)) WHERE a IS NOT NULL",
+           "CREATE TRIGGER copy AFTER INSERT ON not_yet BEGIN INSERT INTO t VALUES "
+           "(upper(new.a)); END",
+           "ALTER TABLE not_yet ADD COLUMN d AS (hex(a))",
+       }) {
+    SCOPED_TRACE(query);
+    execute(*bridge_, query);
+  }
+  execute(*bridge_, "INSERT INTO not_yet (a) VALUES ('q')");
+  EXPECT_EQ(select(*bridge_, "SELECT a FROM early").dump(), R"([{"a":"Q"}])");
+  expect_untouched(R"([{"v":"Q"}])");
+}
+
+// Inside a transaction of the page the refusal rolls that back like any
+// failure; a trigger made while its target table was missing is refused once
+// that table would make it call the function.
+TEST_F(SqlHostileInputTest, ARefusedSchemaObjectIsFoundInATransactionAndOnceItResolves) {
+  EXPECT_EQ(error_of(*bridge_, "execute",
+                     statement("BEGIN; INSERT INTO t VALUES ('x'); CREATE VIEW v AS SELECT "
+                               "load_extension('x'); COMMIT")),
+            refused(kNativeFunctionRefusedText) + std::string(kTransactionRolledBackNote));
+  execute(*bridge_,
+          "CREATE TRIGGER later AFTER INSERT ON t BEGIN INSERT INTO later_table VALUES "
+          "(load_extension('x')); END");
+  EXPECT_EQ(error_of(*bridge_, "execute", statement("CREATE TABLE later_table (a)")),
+            refused(kNativeFunctionRefusedText));
+  EXPECT_EQ(select(*bridge_, "SELECT name FROM sqlite_schema WHERE name LIKE 'later%'").dump(),
+            R"([{"name":"later"}])");
+  execute(*bridge_, "DROP TRIGGER later");
+  expect_untouched("[]");
 }
 
 }  // namespace
