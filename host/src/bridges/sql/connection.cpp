@@ -10,7 +10,6 @@
 #include "bridges/sql/database_error.h"
 #include "bridges/sql/json_text.h"
 #include "bridges/sql/row_writing.h"
-#include "bridges/sql/schema_change_check.h"
 #include "bridges/sql/value_binding.h"
 
 namespace tarnwick::bridges::sql {
@@ -201,7 +200,7 @@ std::int64_t Connection::run_statements(std::string_view query, const commands::
       // so after any other statement it would repeat an older count.
       const std::int64_t total_before = sqlite3_total_changes64(db);
       std::optional<SchemaChangeCheck> schema_check;
-      if (may_change_schema(statement)) schema_check.emplace(db, authorizer_);
+      if (may_change_schema(statement)) schema_check.emplace(db, authorizer_, verified_schema_);
       int rc;
       {
         SteppingScope stepping(authorizer_);

@@ -16,6 +16,8 @@ namespace tarnwick::bridges::sql {
 namespace {
 
 constexpr const char* kSavepoint = "tarnwick_schema_check";
+// A page that makes ever more tables makes the check forget, not grow.
+constexpr std::size_t kMostVerified = 10000;
 
 // Past white space and comments, where SQLite starts reading a statement.
 const char* first_word(const char* text) {
@@ -78,6 +80,9 @@ struct SchemaObject {
   std::string schema;  // "main" or "temp"
   std::string name;
   std::string definition;  // the CREATE statement of a table, empty for a view
+  bool view = false;
+  bool has_triggers = false;
+  std::string key;  // what VerifiedSchema holds of it
 };
 
 std::string text_column(sqlite3_stmt* statement, int column) {
@@ -86,17 +91,26 @@ std::string text_column(sqlite3_stmt* statement, int column) {
 }
 
 std::vector<SchemaObject> tables_and_views(sqlite3* db) {
-  StatementHandle list = prepare(
-      db,
-      "SELECT 'main', name, iif(type = 'table', sql, '') FROM main.sqlite_schema WHERE type IN "
-      "('table', 'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' UNION ALL SELECT 'temp', "
-      "name, iif(type = 'table', sql, '') FROM temp.sqlite_schema WHERE type IN ('table', "
-      "'view') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+  StatementHandle list =
+      prepare(db,
+              "WITH objects(schema, type, name, tbl_name, sql) AS ("
+              "SELECT 'main', type, name, tbl_name, sql FROM main.sqlite_schema UNION ALL "
+              "SELECT 'temp', type, name, tbl_name, sql FROM temp.sqlite_schema) "
+              "SELECT o.schema, o.type = 'view', o.name, o.sql, EXISTS (SELECT 1 FROM objects t "
+              "WHERE t.type = 'trigger' AND t.tbl_name = o.name COLLATE NOCASE) FROM objects o "
+              "WHERE o.type IN ('table', 'view') AND o.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
   std::vector<SchemaObject> objects;
   int rc;
   while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
-    objects.push_back(
-        {text_column(list.get(), 0), text_column(list.get(), 1), text_column(list.get(), 2)});
+    SchemaObject object;
+    object.schema = text_column(list.get(), 0);
+    object.view = sqlite3_column_int(list.get(), 1) != 0;
+    object.name = text_column(list.get(), 2);
+    const std::string sql = text_column(list.get(), 3);
+    if (!object.view) object.definition = sql;
+    object.has_triggers = sqlite3_column_int(list.get(), 4) != 0;
+    object.key = object.schema + '\n' + sql;
+    objects.push_back(std::move(object));
   }
   if (rc != SQLITE_DONE) throw DatabaseError::last_error_of(db);
   return objects;
@@ -181,8 +195,9 @@ bool may_change_schema(sqlite3_stmt* statement) {
   return begins_with_word(text, "CREATE") || begins_with_word(text, "ALTER");
 }
 
-SchemaChangeCheck::SchemaChangeCheck(sqlite3* db, StatementAuthorizer& authorizer)
-    : db_(db), authorizer_(authorizer) {
+SchemaChangeCheck::SchemaChangeCheck(sqlite3* db, StatementAuthorizer& authorizer,
+                                     VerifiedSchema& verified)
+    : db_(db), authorizer_(authorizer), verified_(verified) {
   if (sqlite3_get_autocommit(db_) != 0) {
     versions_before_ = schema_versions(db_);
     versions_read_ = true;
@@ -201,12 +216,17 @@ SchemaChangeCheck::~SchemaChangeCheck() {
 }
 
 void SchemaChangeCheck::finish() {
+  std::vector<SchemaObject> objects;
   if (!versions_read_ || schema_versions(db_) != versions_before_) {
     std::optional<ScratchDatabase> scratch;
     const auto refuse_if_refused = [](std::string refusal) {
       if (!refusal.empty()) throw DatabaseError(SQLITE_AUTH, refusal);
     };
-    for (const SchemaObject& object : tables_and_views(db_)) {
+    objects = tables_and_views(db_);
+    for (const SchemaObject& object : objects) {
+      // What a view reads and what a trigger's body names may have appeared
+      // since they were made; a table without triggers resolves as it did.
+      if (!object.view && !object.has_triggers && verified_.contains(object.key)) continue;
       for (const std::string& use : uses_of(db_, object)) {
         refuse_if_refused(refusal_in(db_, authorizer_, use));
       }
@@ -221,6 +241,8 @@ void SchemaChangeCheck::finish() {
   }
   run(db_, std::string("RELEASE ") + kSavepoint);
   open_ = false;
+  if (verified_.size() > kMostVerified) verified_.clear();
+  for (const SchemaObject& object : objects) verified_.insert(object.key);
 }
 
 }  // namespace tarnwick::bridges::sql
