@@ -1,6 +1,7 @@
 #include "bridges/sql/schema_change_check.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -15,7 +16,9 @@ namespace tarnwick::bridges::sql {
 
 namespace {
 
-constexpr const char* kSavepoint = "tarnwick_schema_check";
+constexpr const char* kOpenSavepoint = "SAVEPOINT tarnwick_schema_check";
+constexpr const char* kUndoSavepoint = "ROLLBACK TO tarnwick_schema_check";
+constexpr const char* kReleaseSavepoint = "RELEASE tarnwick_schema_check";
 // A page that makes ever more tables makes the check forget, not grow.
 constexpr std::size_t kMostVerified = 10000;
 
@@ -50,8 +53,8 @@ std::string quoted(std::string_view identifier) {
   return text;
 }
 
-void run(sqlite3* db, const std::string& sql) {
-  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+void run(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
     throw DatabaseError::last_error_of(db);
   }
 }
@@ -202,17 +205,19 @@ SchemaChangeCheck::SchemaChangeCheck(sqlite3* db, StatementAuthorizer& authorize
     versions_before_ = schema_versions(db_);
     versions_read_ = true;
   }
-  run(db_, std::string("SAVEPOINT ") + kSavepoint);
+  run(db_, kOpenSavepoint);
   open_ = true;
 }
 
 SchemaChangeCheck::~SchemaChangeCheck() {
   if (!open_) return;
   // A failure that rolled back the whole transaction took the savepoint
-  // with it; then these fail and there is nothing left to undo.
-  const std::string name = kSavepoint;
-  sqlite3_exec(db_, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, nullptr);
-  sqlite3_exec(db_, ("RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
+  // with it, and there is nothing left to undo. An undo that fails leaves
+  // the transaction open, which the call then rolls back whole: releasing
+  // it would commit what was to be undone.
+  if (sqlite3_exec(db_, kUndoSavepoint, nullptr, nullptr, nullptr) == SQLITE_OK) {
+    sqlite3_exec(db_, kReleaseSavepoint, nullptr, nullptr, nullptr);
+  }
 }
 
 void SchemaChangeCheck::finish() {
@@ -239,7 +244,7 @@ void SchemaChangeCheck::finish() {
       }
     }
   }
-  run(db_, std::string("RELEASE ") + kSavepoint);
+  run(db_, kReleaseSavepoint);
   open_ = false;
   if (verified_.size() > kMostVerified) verified_.clear();
   for (const SchemaObject& object : objects) verified_.insert(object.key);
