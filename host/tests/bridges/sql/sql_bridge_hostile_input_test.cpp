@@ -324,8 +324,8 @@ TEST_F(SqlHostileInputTest, SettingsOfTheConnectionAreRefusedAndLaterCallsFindTh
 }
 
 // The settings that weakened later calls most, shown on those calls: foreign
-// keys stay on, the connection stays writable, and a write of another
-// connection is still waited for.
+// keys stay on, the connection stays writable, and it still waits 5 s for a
+// write of another connection.
 TEST_F(SqlHostileInputTest, ALaterCallIsNotWeakenedByASettingTriedBefore) {
   execute(*bridge_, "CREATE TABLE parent (id INTEGER PRIMARY KEY)");
   execute(*bridge_, "CREATE TABLE child (parent_id INTEGER NOT NULL REFERENCES parent(id))");
