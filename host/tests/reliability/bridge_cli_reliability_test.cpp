@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <random>
 #include <thread>
@@ -188,6 +189,61 @@ TEST(BridgeCliReliability, TwoInstancesOnOneDatabaseFailNoCall) {
   // the other instance for longer than their call.
   EXPECT_EQ(outside.text_of("SELECT count(*) FROM rows"),
             std::to_string(2 * (kInserts - kInserts / 100)));
+}
+
+// Bytes in the database and its write-ahead log.
+std::uintmax_t bytes_on_disk(const std::filesystem::path& database) {
+  std::uintmax_t total = 0;
+  for (const auto& file : {database, std::filesystem::path(database.string() + "-wal")}) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(file, error);
+    if (!error) total += size;
+  }
+  return total;
+}
+
+// A journal kept only in memory lets a crash in the middle of a large
+// transaction leave the file half written, and a file taken out of
+// write-ahead-log mode stays out of it at later starts.
+TEST(BridgeCliReliability, AKillInALargeTransactionLeavesTheFileWholeInWriteAheadLogMode) {
+  constexpr std::uintmax_t kRewrittenBeforeTheKill = 32U << 20U;
+  const std::string kRows =
+      "WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < 20000) ";
+  TemporaryFolder home;
+  const auto database = database_in(home.path());
+  {
+    auto cli = start_bridge_cli(home.path());
+    expect_answer(cli, load_request(1), R"({"id":1,"ok")");
+    expect_answer(cli, execute_request(2, "CREATE TABLE big (v BLOB)", "[]"), R"({"id":2,"ok")");
+    expect_answer(
+        cli, execute_request(3, kRows + "INSERT INTO big SELECT randomblob(1000) FROM c", "[]"),
+        R"({"id":3,"ok":[20000,)");
+    expect_answer(cli, execute_request(4, "PRAGMA journal_mode = MEMORY", "[]"),
+                  R"({"id":4,"err":"error returned from database: (code: 23) )");
+    const std::uintmax_t before = bytes_on_disk(database);
+    // Every row grows and moves, then the transaction stays open until the kill.
+    ASSERT_TRUE(cli.send(execute_request(
+        5, std::string("BEGIN; UPDATE big SET v = randomblob(3000); ") + kNeverEnds, "[]")));
+    const auto deadline = Clock::now() + kPatience;
+    while (bytes_on_disk(database) < before + kRewrittenBeforeTheKill && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(bytes_on_disk(database), before + kRewrittenBeforeTheKill)
+        << "the transaction wrote too little";
+    cli.kill_hard();
+    const auto status = cli.wait_for_exit(kPatience);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status));
+  }
+  auto later = start_bridge_cli(home.path());
+  expect_answer(later, load_request(1), R"({"id":1,"ok")");
+  expect_answer(later, select_request(2, "PRAGMA journal_mode"),
+                R"({"id":2,"ok":[{"journal_mode":"wal"}]})");
+  expect_answer(later, select_request(3, "PRAGMA integrity_check"),
+                R"({"id":3,"ok":[{"integrity_check":"ok"}]})");
+  // Nothing of the transaction that never committed.
+  expect_answer(later, select_request(4, "SELECT count(*) AS n, sum(length(v)) AS bytes FROM big"),
+                R"({"id":4,"ok":[{"n":20000,"bytes":20000000}]})");
 }
 
 }  // namespace

@@ -108,8 +108,9 @@ Connection::Connection(const std::filesystem::path& file, const ConnectionSettin
     throw DatabaseError::last_error_of(db_.get());
   }
   apply_safety_settings(db_.get());
-  authorizer_.install(db_.get());
+  // Before the authorizer, which refuses every setting of the connection.
   run_plain(db_.get(), "PRAGMA foreign_keys = ON");
+  authorizer_.install(db_.get());
 }
 
 Connection::~Connection() {
@@ -135,7 +136,17 @@ std::string Connection::select(std::string_view query, const commands::Json& val
   return rows;
 }
 
-void Connection::use_write_ahead_log() { run_plain(db_.get(), "PRAGMA journal_mode = WAL"); }
+void Connection::use_write_ahead_log() {
+  // The authorizer refuses any journal mode that the page asks for.
+  sqlite3_set_authorizer(db_.get(), nullptr, nullptr);
+  try {
+    run_plain(db_.get(), "PRAGMA journal_mode = WAL");
+  } catch (...) {
+    authorizer_.install(db_.get());
+    throw;
+  }
+  authorizer_.install(db_.get());
+}
 
 std::int64_t Connection::run(std::string_view query, const commands::Json& values,
                              std::string* rows) {
@@ -188,6 +199,8 @@ std::int64_t Connection::run_statements(std::string_view query, const commands::
       // sqlite3_changes keeps the count of the last INSERT, UPDATE or DELETE,
       // so after any other statement it would repeat an older count.
       const std::int64_t total_before = sqlite3_total_changes64(db);
+      std::optional<SchemaChangeCheck> schema_check;
+      if (may_change_schema(statement)) schema_check.emplace(db, authorizer_, verified_schema_);
       int rc;
       {
         SteppingScope stepping(authorizer_);
@@ -199,11 +212,12 @@ std::int64_t Connection::run_statements(std::string_view query, const commands::
         }
       }
       if (rc != SQLITE_DONE) throw DatabaseError::last_error_of(db);
+      if (schema_check) schema_check->finish();
       if (sqlite3_total_changes64(db) != total_before) changed += sqlite3_changes64(db);
     }
   } catch (const DatabaseError&) {
     // SQLite's own text for a refusal is a bare "not authorized".
-    const std::string_view refusal = authorizer_.take_refusal();
+    const std::string refusal = authorizer_.take_refusal();
     if (!refusal.empty()) throw DatabaseError(SQLITE_AUTH, refusal);
     throw;
   }

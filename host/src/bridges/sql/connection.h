@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "bridges/sql/schema_change_check.h"
 #include "bridges/sql/sqlite_handles.h"
 #include "bridges/sql/statement_authorizer.h"
 #include "bridges/sql/statement_cache.h"
@@ -92,6 +93,7 @@ class Connection {
   StatementAuthorizer authorizer_;  // before db_: it must outlive the connection
   DatabaseHandle db_;
   StatementCache statements_;  // after db_: finalized before it closes
+  VerifiedSchema verified_schema_;
   std::chrono::steady_clock::time_point opened_at_;
   bool reusable_ = true;
   std::atomic<bool> interrupted_ = false;

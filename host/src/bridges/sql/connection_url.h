@@ -20,4 +20,16 @@ std::optional<std::filesystem::path> database_file_for(std::string_view url,
 // "invalid connection url: " + url.
 std::string invalid_url_text(std::string_view url);
 
+// True when the file that url names is one that SQLite keeps beside a
+// database: its write-ahead log, shared-memory index or rollback journal
+// ("-wal", "-shm", "-journal" after the database's name). Opened as a
+// database, such a file would be given a database header while it holds
+// pages of the database beside it. The suffix is matched in any case, and a
+// query or fragment and the trailing dots and spaces that some file systems
+// drop are ignored, so every spelling of such a file is caught.
+bool names_companion_file(std::string_view url);
+
+// The refusal of such a url: invalid_url_text(url) with the reason.
+std::string companion_file_text(std::string_view url);
+
 }  // namespace tarnwick::bridges::sql

@@ -118,6 +118,10 @@ void SqlBridge::load(commands::CommandRequest& request) {
     request.responder.reject(invalid_url_text(db));
     return;
   }
+  if (names_companion_file(db)) {
+    request.responder.reject(companion_file_text(db));
+    return;
+  }
   if (!tasks_) {
     request.responder.reject(std::string(kPoolClosedText));
     return;

@@ -38,7 +38,8 @@ class SqlBridge final : public commands::Bridge {
   //   execute: answers [rows affected, last insert id].
   //   select: answers the rows, keys in result-column order.
   //   close: closes the pool of db and answers true.
-  // Failures: "invalid connection url: " + db, "database " + db +
+  // Failures: "invalid connection url: " + db (with the reason when db
+  // names a companion file of a database, see connection_url.h), "database " + db +
   // " not loaded", SQLite's error as "error returned from database: (code:
   // N) MESSAGE", "pool timed out while waiting for an open connection", the
   // refusals of connection.h (a transaction left open, a NUL byte in the

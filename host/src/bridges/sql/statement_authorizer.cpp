@@ -1,6 +1,8 @@
 #include "bridges/sql/statement_authorizer.h"
 
 #include <array>
+#include <cctype>
+#include <utility>
 
 namespace tarnwick::bridges::sql {
 
@@ -15,6 +17,42 @@ constexpr std::array<const char*, 2> kNativeFunctions = {"fts3_tokenizer", "load
 constexpr std::array<const char*, 4> kSafetyPragmas = {
     "trusted_schema", "writable_schema", "temp_store_directory", "data_store_directory"};
 
+// What a pragma given a value may do. Every connection of a pool serves one
+// call after another for up to half an hour, so a setting of the connection
+// made by one call would change every later call it serves: foreign keys
+// off, a read-only connection, no busy timeout, a one-page cache, a changed
+// LIKE, column naming or row order. The settings of the process (heap limits,
+// folders) would change every connection. So a pragma may be given a value
+// only when the value names what to read, asks for an action, or is data of
+// the database file itself; setting anything else is refused, and reading it
+// still answers. Listed here are the pragmas that may be given a value; every
+// other one is a setting:
+//   names what to read: table_info, table_xinfo, table_list, index_info,
+//     index_list, index_xinfo, foreign_key_list, foreign_key_check,
+//     integrity_check, quick_check;
+//   an action: wal_checkpoint, incremental_vacuum, optimize;
+//   data of the file: user_version, application_id, and the file's layout,
+//     which SQLite changes only at a VACUUM or before the file holds any
+//     page: auto_vacuum, page_size, encoding.
+// Refused as settings (SQLite 3.40's list): analysis_limit, automatic_index,
+// busy_timeout, cache_size, cache_spill, case_sensitive_like,
+// cell_size_check, checkpoint_fullfsync, count_changes, data_store_directory,
+// default_cache_size, defer_foreign_keys, empty_result_callbacks,
+// foreign_keys, full_column_names, fullfsync, hard_heap_limit,
+// ignore_check_constraints, journal_mode, journal_size_limit,
+// legacy_alter_table, locking_mode, max_page_count, mmap_size, query_only,
+// read_uncommitted, recursive_triggers, reverse_unordered_selects,
+// schema_version, secure_delete, short_column_names, soft_heap_limit,
+// synchronous, temp_store, temp_store_directory, threads, trusted_schema,
+// wal_autocheckpoint, writable_schema; the pragmas without a value (such as
+// data_version, page_count, compile_options or shrink_memory) ignore one.
+constexpr std::array<const char*, 18> kPragmasTakingAValue = {
+    "table_info",      "table_xinfo",  "table_list",       "index_info",
+    "index_list",      "index_xinfo",  "foreign_key_list", "foreign_key_check",
+    "integrity_check", "quick_check",  "wal_checkpoint",   "incremental_vacuum",
+    "optimize",        "user_version", "application_id",   "auto_vacuum",
+    "page_size",       "encoding"};
+
 template <std::size_t N>
 bool named_in(const std::array<const char*, N>& names, const char* name) {
   if (name == nullptr) return false;
@@ -26,13 +64,29 @@ bool named_in(const std::array<const char*, N>& names, const char* name) {
 
 }  // namespace
 
+std::string connection_setting_refused_text(std::string_view name) {
+  std::string text = "setting PRAGMA ";
+  for (const char c : name) {
+    text.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  text.append(
+      " is not allowed: the connection serves later calls, which keep the settings it opened "
+      "with");
+  return text;
+}
+
+bool calls_refused_function_in_schema(std::string_view message) {
+  constexpr std::string_view kPrefix = "unsafe use of ";
+  constexpr std::string_view kSuffix = "()";
+  if (!message.starts_with(kPrefix) || !message.ends_with(kSuffix)) return false;
+  const std::string name(
+      message.substr(kPrefix.size(), message.size() - kPrefix.size() - kSuffix.size()));
+  return named_in(kNativeFunctions, name.c_str());
+}
+
 void StatementAuthorizer::install(sqlite3* db) { sqlite3_set_authorizer(db, &decide, this); }
 
-std::string_view StatementAuthorizer::take_refusal() {
-  std::string_view refusal = refusal_;
-  refusal_ = {};
-  return refusal;
-}
+std::string StatementAuthorizer::take_refusal() { return std::exchange(refusal_, std::string()); }
 
 int StatementAuthorizer::decide(void* self, int action, const char* first, const char* second,
                                 const char*, const char*) noexcept {
@@ -67,7 +121,15 @@ int StatementAuthorizer::decide(int action, const char* first, const char* secon
         refusal_ = kLockingModeRefusedText;
         return SQLITE_DENY;
       }
-      return SQLITE_OK;
+      // Any mode but WAL stays in the file for later starts; an in-memory
+      // rollback journal lets a crash in a large transaction corrupt it.
+      if (sqlite3_stricmp(first, "journal_mode") == 0) {
+        refusal_ = kJournalModeRefusedText;
+        return SQLITE_DENY;
+      }
+      if (named_in(kPragmasTakingAValue, first)) return SQLITE_OK;
+      refusal_ = connection_setting_refused_text(first);
+      return SQLITE_DENY;
     default:
       return SQLITE_OK;
   }

@@ -1,13 +1,16 @@
 // What a connection refuses to prepare or run, whatever the page sends:
 // statements that reach a file other than its own database (ATTACH, DETACH,
 // VACUUM INTO), functions that hand out or take native pointers
-// (fts3_tokenizer, load_extension), and settings that would undo the
-// connection's own safety settings (trusted_schema, writable_schema and the
-// folders of temporary files).
+// (fts3_tokenizer, load_extension), and pragmas that would change a setting
+// for later calls: the connection's own safety settings (trusted_schema,
+// writable_schema, the folders of temporary files), its locking mode, the
+// file's journal mode and every other setting of the connection or of the
+// process (see statement_authorizer.cpp).
 #pragma once
 
 #include <sqlite3.h>
 
+#include <string>
 #include <string_view>
 
 namespace tarnwick::bridges::sql {
@@ -32,6 +35,19 @@ inline constexpr std::string_view kSafetyPragmaRefusedText =
 inline constexpr std::string_view kLockingModeRefusedText =
     "setting PRAGMA locking_mode is not allowed: another instance of the "
     "program must be able to write to the same database";
+inline constexpr std::string_view kJournalModeRefusedText =
+    "setting PRAGMA journal_mode is not allowed: the database stays in "
+    "write-ahead-log mode, which a crash cannot corrupt";
+
+// The refusal of setting the pragma name (as the page wrote it): a setting of
+// the connection, or of the whole process, would outlive the call and change
+// the later calls that the same connection serves.
+std::string connection_setting_refused_text(std::string_view name);
+
+// True when message is SQLite's refusal of fts3_tokenizer or load_extension
+// in a schema object ("unsafe use of load_extension()"): it refuses them
+// there before it asks the authorizer.
+bool calls_refused_function_in_schema(std::string_view message);
 
 // Installed on one connection; lives as long as it. Used by the thread that
 // uses the connection.
@@ -50,7 +66,7 @@ class StatementAuthorizer {
   void set_stepping(bool stepping) { stepping_ = stepping; }
 
   // The message of the refusal made since the last call, empty when none.
-  std::string_view take_refusal();
+  std::string take_refusal();
 
  private:
   static int decide(void* self, int action, const char* first, const char* second,
@@ -58,7 +74,7 @@ class StatementAuthorizer {
   int decide(int action, const char* first, const char* second) noexcept;
 
   bool stepping_ = false;
-  std::string_view refusal_;  // one of the texts above
+  std::string refusal_;  // one of the texts above
 };
 
 }  // namespace tarnwick::bridges::sql

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bridges/sql/connection.h"
+#include "bridges/sql/connection_url.h"
 #include "bridges/sql/sql_bridge.h"
 #include "bridges/sql/statement_authorizer.h"
 #include "sql_test_support.h"
@@ -124,9 +125,11 @@ TEST_F(SqlHostileInputTest, AVirtualTableCannotUseAPlantedTokenizer) {
 }
 
 // The schema is not trusted: a view calls no function that is unsafe there,
-// and the page cannot make it trusted (see the table above).
+// and the page cannot make it trusted (see the table above). The page cannot
+// create such a view either (see below); a file written elsewhere can hold one.
 TEST_F(SqlHostileInputTest, AViewCannotCallANativeFunction) {
-  execute(*bridge_, "CREATE VIEW leak AS SELECT fts3_tokenizer('simple') AS p");
+  PlainDatabase(folder_.path() / "tarnwick.db")
+      .run("CREATE VIEW leak AS SELECT fts3_tokenizer('simple') AS p");
   EXPECT_EQ(error_of(*bridge_, "select", {{"db", kDb}, {"query", "SELECT p FROM leak"}}),
             "error returned from database: (code: 1) unsafe use of fts3_tokenizer()");
   expect_untouched("[]");
@@ -210,6 +213,232 @@ TEST_F(SqlHostileInputTest, AQueryWithANulByteIsRefusedWhole) {
   // A NUL in a bound value is data, not part of the query.
   execute(*bridge_, "INSERT INTO t VALUES (?)", Json::array({"x\0y"s}));
   EXPECT_EQ(select(*bridge_, "SELECT length(CAST(v AS BLOB)) AS n FROM t").dump(), R"([{"n":3}])");
+}
+
+// Settings of the connection: a pooled connection serves later calls for up
+// to half an hour, so no call may change what the later ones find. Setting
+// one is refused; what a later call reads is what it read before.
+struct SettingCase {
+  std::string query;
+  std::string error;
+  // What a later call asks; it must answer as it did before the setting.
+  std::string later = "";
+};
+
+std::string setting_refused(std::string_view name) {
+  return refused(connection_setting_refused_text(name));
+}
+
+TEST_F(SqlHostileInputTest, SettingsOfTheConnectionAreRefusedAndLaterCallsFindThemUnchanged) {
+  const std::string journal = refused(kJournalModeRefusedText);
+  const std::vector<SettingCase> cases = {
+      {"PRAGMA journal_mode = MEMORY", journal, "PRAGMA journal_mode"},
+      {"pragma main.journal_mode=delete", journal, "PRAGMA journal_mode"},
+      {"PRAGMA journal_mode = OFF", journal, "PRAGMA journal_mode"},
+      {"PRAGMA temp.journal_mode = MEMORY", journal, "PRAGMA temp.journal_mode"},
+      {"PRAGMA synchronous = OFF", setting_refused("synchronous"), "PRAGMA synchronous"},
+      {"PRAGMA synchronous = 1", setting_refused("synchronous"), "PRAGMA synchronous"},
+      {"PRAGMA foreign_keys = OFF", setting_refused("foreign_keys"), "PRAGMA foreign_keys"},
+      {"PRAGMA FOREIGN_KEYS(0)", setting_refused("foreign_keys"), "PRAGMA foreign_keys"},
+      {"PRAGMA query_only = 1", setting_refused("query_only"), "PRAGMA query_only"},
+      {"PRAGMA busy_timeout = 0", setting_refused("busy_timeout"), "PRAGMA busy_timeout"},
+      {"PRAGMA defer_foreign_keys = 1", setting_refused("defer_foreign_keys"),
+       "PRAGMA defer_foreign_keys"},
+      {"PRAGMA ignore_check_constraints = 1", setting_refused("ignore_check_constraints"),
+       "PRAGMA ignore_check_constraints"},
+      {"PRAGMA recursive_triggers = 0", setting_refused("recursive_triggers"),
+       "PRAGMA recursive_triggers"},
+      {"PRAGMA case_sensitive_like = 1", setting_refused("case_sensitive_like"),
+       "SELECT 'a' LIKE 'A' AS m"},
+      {"PRAGMA reverse_unordered_selects = 1", setting_refused("reverse_unordered_selects"),
+       "PRAGMA reverse_unordered_selects"},
+      {"PRAGMA full_column_names = 1", setting_refused("full_column_names"),
+       "PRAGMA full_column_names"},
+      {"PRAGMA short_column_names = 0", setting_refused("short_column_names"),
+       "PRAGMA short_column_names"},
+      {"PRAGMA count_changes = 1", setting_refused("count_changes"), "PRAGMA count_changes"},
+      {"PRAGMA empty_result_callbacks = 1", setting_refused("empty_result_callbacks"),
+       "PRAGMA empty_result_callbacks"},
+      {"PRAGMA legacy_alter_table = 1", setting_refused("legacy_alter_table"),
+       "PRAGMA legacy_alter_table"},
+      {"PRAGMA read_uncommitted = 1", setting_refused("read_uncommitted"),
+       "PRAGMA read_uncommitted"},
+      {"PRAGMA main.cache_size = 1", setting_refused("cache_size"), "PRAGMA cache_size"},
+      {"PRAGMA default_cache_size = 10", setting_refused("default_cache_size"),
+       "PRAGMA cache_size"},
+      {"PRAGMA cache_spill = 0", setting_refused("cache_spill"), "PRAGMA cache_spill"},
+      {"PRAGMA max_page_count = 1", setting_refused("max_page_count"), "PRAGMA max_page_count"},
+      {"PRAGMA mmap_size = 1048576", setting_refused("mmap_size"), "PRAGMA mmap_size"},
+      {"PRAGMA temp_store = MEMORY", setting_refused("temp_store"), "PRAGMA temp_store"},
+      {"PRAGMA threads = 4", setting_refused("threads"), "PRAGMA threads"},
+      {"PRAGMA wal_autocheckpoint = 0", setting_refused("wal_autocheckpoint"),
+       "PRAGMA wal_autocheckpoint"},
+      {"PRAGMA journal_size_limit = 0", setting_refused("journal_size_limit"),
+       "PRAGMA journal_size_limit"},
+      {"PRAGMA secure_delete = 0", setting_refused("secure_delete"), "PRAGMA secure_delete"},
+      {"PRAGMA automatic_index = 0", setting_refused("automatic_index"), "PRAGMA automatic_index"},
+      {"PRAGMA analysis_limit = 1", setting_refused("analysis_limit"), "PRAGMA analysis_limit"},
+      {"PRAGMA cell_size_check = 1", setting_refused("cell_size_check"), "PRAGMA cell_size_check"},
+      {"PRAGMA fullfsync = 1", setting_refused("fullfsync"), "PRAGMA fullfsync"},
+      {"PRAGMA checkpoint_fullfsync = 1", setting_refused("checkpoint_fullfsync"),
+       "PRAGMA checkpoint_fullfsync"},
+      {"PRAGMA schema_version = 99", setting_refused("schema_version"), "PRAGMA schema_version"},
+      // Settings of the whole process; the values would do no harm if taken.
+      {"PRAGMA soft_heap_limit = 1099511627776", setting_refused("soft_heap_limit"),
+       "PRAGMA soft_heap_limit"},
+      {"PRAGMA hard_heap_limit = 1099511627776", setting_refused("hard_heap_limit"),
+       "PRAGMA hard_heap_limit"},
+      // A pragma SQLite does not know sets nothing, but is no exception.
+      {"PRAGMA no_such_setting = 1", setting_refused("no_such_setting")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const Json before = c.later.empty() ? Json() : select(*bridge_, c.later);
+    for (const char* command : {"execute", "select"}) {
+      EXPECT_EQ(error_of(*bridge_, command, statement(c.query)), c.error);
+    }
+    if (!c.later.empty()) {
+      EXPECT_EQ(select(*bridge_, c.later), before);
+    }
+    expect_untouched("[]");
+  }
+  // A value that names what to read, asks for an action or is data of the
+  // file itself is still taken.
+  execute(*bridge_, "PRAGMA user_version = 7");
+  EXPECT_EQ(select(*bridge_, "PRAGMA user_version").dump(), R"([{"user_version":7}])");
+  execute(*bridge_, "PRAGMA application_id = 5");
+  EXPECT_EQ(select(*bridge_, "PRAGMA table_info(t)").size(), 1U);
+  EXPECT_EQ(select(*bridge_, "SELECT name FROM pragma_table_info(?)", Json::array({"t"})).dump(),
+            R"([{"name":"v"}])");
+  EXPECT_EQ(select(*bridge_, "PRAGMA integrity_check(1)").dump(), R"([{"integrity_check":"ok"}])");
+  EXPECT_EQ(select(*bridge_, "PRAGMA foreign_key_check(t)").dump(), "[]");
+  select(*bridge_, "PRAGMA wal_checkpoint(TRUNCATE)");
+  execute(*bridge_, "PRAGMA incremental_vacuum(1)");
+  execute(*bridge_, "PRAGMA optimize");
+  for (const char* read : {"PRAGMA journal_mode", "PRAGMA foreign_keys", "PRAGMA busy_timeout",
+                           "PRAGMA synchronous", "PRAGMA query_only"}) {
+    SCOPED_TRACE(read);
+    EXPECT_EQ(select(*bridge_, read).size(), 1U);
+  }
+  EXPECT_EQ(select(*bridge_, "PRAGMA journal_mode").dump(), R"([{"journal_mode":"wal"}])");
+}
+
+// The settings that weakened later calls most, shown on those calls: foreign
+// keys stay on, the connection stays writable, and it still waits 5 s for a
+// write of another connection.
+TEST_F(SqlHostileInputTest, ALaterCallIsNotWeakenedByASettingTriedBefore) {
+  execute(*bridge_, "CREATE TABLE parent (id INTEGER PRIMARY KEY)");
+  execute(*bridge_, "CREATE TABLE child (parent_id INTEGER NOT NULL REFERENCES parent(id))");
+  error_of(*bridge_, "execute", statement("PRAGMA foreign_keys = OFF"));
+  EXPECT_EQ(error_of(*bridge_, "execute", statement("INSERT INTO child VALUES (99)")),
+            "error returned from database: (code: 787) FOREIGN KEY constraint failed");
+  error_of(*bridge_, "execute", statement("PRAGMA query_only = 1"));
+  EXPECT_EQ(execute(*bridge_, "INSERT INTO parent VALUES (1)").dump(), "[1,1]");
+  error_of(*bridge_, "execute", statement("PRAGMA busy_timeout = 0"));
+  EXPECT_EQ(select(*bridge_, "PRAGMA busy_timeout").dump(), R"([{"timeout":5000}])");
+}
+
+// The write-ahead log of the open database, emptied by a checkpoint, looks
+// like an empty file: loaded as a database it would be given a header while
+// the database writes into it.
+TEST_F(SqlHostileInputTest, ALoadOfAFileBesideTheDatabaseIsRefusedAndLeavesItUntouched) {
+  execute(*bridge_, "INSERT INTO t VALUES ('kept')");
+  select(*bridge_, "PRAGMA wal_checkpoint(TRUNCATE)");
+  const auto log = folder_.path() / "tarnwick.db-wal";
+  ASSERT_TRUE(std::filesystem::exists(log));
+  ASSERT_EQ(std::filesystem::file_size(log), 0U);
+  for (const std::string url : {"sqlite:tarnwick.db-wal", "sqlite:./TARNWICK.DB-WAL.",
+                                "sqlite:tarnwick.db-shm", "sqlite:tarnwick.db-journal"}) {
+    SCOPED_TRACE(url);
+    EXPECT_EQ(error_of(*bridge_, "load", {{"db", url}}), companion_file_text(url));
+  }
+  EXPECT_EQ(std::filesystem::file_size(log), 0U);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "tarnwick.db-journal"));
+  execute(*bridge_, "INSERT INTO t VALUES ('after')");
+  expect_untouched(R"([{"v":"kept"},{"v":"after"}])");
+  PlainDatabase outside(folder_.path() / "tarnwick.db");
+  EXPECT_EQ(outside.text_of("PRAGMA integrity_check"), "ok");
+}
+
+// Schema objects that call a refused function: SQLite resolves a trigger's
+// body, a view's query and a default only when a later statement uses them,
+// and each would then make every later write to its table fail, at every
+// later start too. They are refused when they are made, and leave nothing.
+TEST_F(SqlHostileInputTest, SchemaObjectsThatCallARefusedFunctionAreRefusedWhenMade) {
+  execute(*bridge_, "CREATE VIEW w AS SELECT v FROM t");
+  expect_untouched("[]");
+  const std::string schema_before = select(*bridge_, "SELECT name FROM sqlite_schema").dump();
+  const std::vector<std::string> cases = {
+      "CREATE TRIGGER a AFTER INSERT ON t BEGIN SELECT load_extension('x'); END",
+      "CREATE TRIGGER b BEFORE INSERT ON t BEGIN SELECT FTS3_TOKENIZER('simple'); END",
+      "CREATE TRIGGER c AFTER UPDATE OF v ON t BEGIN SELECT fts3_tokenizer('simple'); END",
+      "CREATE TRIGGER d AFTER DELETE ON t WHEN load_extension('x') BEGIN SELECT 1; END",
+      "CREATE TRIGGER e AFTER INSERT ON t BEGIN INSERT INTO t SELECT load_extension(v) "
+      "FROM w; END",
+      "CREATE TRIGGER f INSTEAD OF INSERT ON w BEGIN SELECT load_extension('x'); END",
+      "CREATE TEMP TRIGGER g AFTER INSERT ON main.t BEGIN SELECT load_extension('x'); END",
+      "CREATE VIEW h AS SELECT fts3_tokenizer('simple')",
+      "CREATE VIEW i AS SELECT \"load_extension\"('x') AS p",
+      "CREATE TEMP VIEW j AS SELECT fts3_tokenizer('simple')",
+      "CREATE TABLE k (x DEFAULT (load_extension('x')))",
+      "CREATE TABLE l (x CHECK (load_extension(x)))",
+      "CREATE TABLE m (x, y AS (fts3_tokenizer(x)))",
+      "CREATE TABLE n (x, y AS (load_extension(x)) STORED)",
+      "CREATE TABLE o AS SELECT load_extension('x') AS p",
+      "CREATE INDEX p ON t (v) WHERE load_extension(v)",
+      "ALTER TABLE t ADD COLUMN r CHECK (fts3_tokenizer(r))",
+      "/* a comment */ -- and another\n create trigger s after insert on t begin "
+      "select load_extension('x'); end",
+  };
+  for (const auto& query : cases) {
+    SCOPED_TRACE(query);
+    EXPECT_EQ(error_of(*bridge_, "execute", statement(query)), refused(kNativeFunctionRefusedText));
+    EXPECT_EQ(select(*bridge_, "SELECT name FROM sqlite_schema").dump(), schema_before);
+    EXPECT_EQ(select(*bridge_, "SELECT name FROM temp.sqlite_schema").dump(), "[]");
+    // Every kind of write to t still runs, and its view still reads.
+    execute(*bridge_,
+            "INSERT INTO t VALUES ('a'); UPDATE t SET v = 'b'; DELETE FROM t; "
+            "INSERT INTO t DEFAULT VALUES; DELETE FROM t");
+    EXPECT_EQ(select(*bridge_, "SELECT * FROM w").dump(), "[]");
+    expect_untouched("[]");
+  }
+  // What calls only other functions is made, and so is a view of a table
+  // that does not exist yet.
+  for (const char* query : {
+           "CREATE VIEW early AS SELECT upper(a) AS a FROM not_yet",
+           "CREATE TABLE not_yet (a TEXT DEFAULT (lower('X')), b AS (length(a)), c TEXT "
+           "DEFAULT CURRENT_TIMESTAMP CHECK (length(c) > 0))",
+           "CREATE TABLE IF NOT EXISTS not_yet (a)",
+           "CREATE INDEX by_lower ON not_yet (lower(a)) WHERE a IS NOT NULL",
+           "CREATE TRIGGER copy AFTER INSERT ON not_yet BEGIN INSERT INTO t VALUES "
+           "(upper(new.a)); END",
+           "ALTER TABLE not_yet ADD COLUMN d AS (hex(a))",
+       }) {
+    SCOPED_TRACE(query);
+    execute(*bridge_, query);
+  }
+  execute(*bridge_, "INSERT INTO not_yet (a) VALUES ('q')");
+  EXPECT_EQ(select(*bridge_, "SELECT a FROM early").dump(), R"([{"a":"Q"}])");
+  expect_untouched(R"([{"v":"Q"}])");
+}
+
+// Inside a transaction of the page the refusal rolls that back like any
+// failure; a trigger made while its target table was missing is refused once
+// that table would make it call the function.
+TEST_F(SqlHostileInputTest, ARefusedSchemaObjectIsFoundInATransactionAndOnceItResolves) {
+  EXPECT_EQ(error_of(*bridge_, "execute",
+                     statement("BEGIN; INSERT INTO t VALUES ('x'); CREATE VIEW v AS SELECT "
+                               "load_extension('x'); COMMIT")),
+            refused(kNativeFunctionRefusedText) + std::string(kTransactionRolledBackNote));
+  execute(*bridge_,
+          "CREATE TRIGGER later AFTER INSERT ON t BEGIN INSERT INTO later_table VALUES "
+          "(load_extension('x')); END");
+  EXPECT_EQ(error_of(*bridge_, "execute", statement("CREATE TABLE later_table (a)")),
+            refused(kNativeFunctionRefusedText));
+  EXPECT_EQ(select(*bridge_, "SELECT name FROM sqlite_schema WHERE name LIKE 'later%'").dump(),
+            R"([{"name":"later"}])");
+  execute(*bridge_, "DROP TRIGGER later");
+  expect_untouched("[]");
 }
 
 }  // namespace

@@ -1,0 +1,253 @@
+#include "bridges/sql/schema_change_check.h"
+
+#include <cctype>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bridges/sql/database_error.h"
+#include "bridges/sql/sqlite_handles.h"
+
+namespace tarnwick::bridges::sql {
+
+namespace {
+
+constexpr const char* kOpenSavepoint = "SAVEPOINT tarnwick_schema_check";
+constexpr const char* kUndoSavepoint = "ROLLBACK TO tarnwick_schema_check";
+constexpr const char* kReleaseSavepoint = "RELEASE tarnwick_schema_check";
+// A page that makes ever more tables makes the check forget, not grow.
+constexpr std::size_t kMostVerified = 10000;
+
+// Past white space and comments, where SQLite starts reading a statement.
+const char* first_word(const char* text) {
+  for (;;) {
+    while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) ++text;
+    if (text[0] == '-' && text[1] == '-') {
+      while (*text != '\0' && *text != '\n') ++text;
+    } else if (text[0] == '/' && text[1] == '*') {
+      const char* end = std::strstr(text + 2, "*/");
+      text = end == nullptr ? text + std::strlen(text) : end + 2;
+    } else {
+      return text;
+    }
+  }
+}
+
+bool begins_with_word(const char* text, std::string_view word) {
+  if (sqlite3_strnicmp(text, word.data(), static_cast<int>(word.size())) != 0) return false;
+  const auto next = static_cast<unsigned char>(text[word.size()]);
+  return !(std::isalnum(next) || next == '_' || next == '$' || next >= 0x80);
+}
+
+std::string quoted(std::string_view identifier) {
+  std::string text = "\"";
+  for (const char c : identifier) {
+    text.push_back(c);
+    if (c == '"') text.push_back('"');
+  }
+  text.push_back('"');
+  return text;
+}
+
+void run(sqlite3* db, const char* sql) {
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw DatabaseError::last_error_of(db);
+  }
+}
+
+StatementHandle prepare(sqlite3* db, const std::string& sql) {
+  sqlite3_stmt* raw = nullptr;
+  const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+  StatementHandle statement(raw);
+  if (rc != SQLITE_OK) throw DatabaseError::last_error_of(db);
+  return statement;
+}
+
+// The sum of the schema versions of the database and of the temporary one:
+// each only grows, so the sum changes whenever either schema does.
+std::int64_t schema_versions(sqlite3* db) {
+  std::int64_t sum = 0;
+  for (const char* sql : {"PRAGMA main.schema_version", "PRAGMA temp.schema_version"}) {
+    StatementHandle read = prepare(db, sql);
+    if (sqlite3_step(read.get()) != SQLITE_ROW) throw DatabaseError::last_error_of(db);
+    sum += sqlite3_column_int64(read.get(), 0);
+  }
+  return sum;
+}
+
+struct SchemaObject {
+  std::string schema;  // "main" or "temp"
+  std::string name;
+  std::string definition;  // the CREATE statement of a table, empty for a view
+  bool view = false;
+  bool has_triggers = false;
+  std::string key;  // what VerifiedSchema holds of it
+};
+
+std::string text_column(sqlite3_stmt* statement, int column) {
+  const unsigned char* text = sqlite3_column_text(statement, column);
+  return text == nullptr ? std::string() : reinterpret_cast<const char*>(text);
+}
+
+std::vector<SchemaObject> tables_and_views(sqlite3* db) {
+  StatementHandle list =
+      prepare(db,
+              "WITH objects(schema, type, name, tbl_name, sql) AS ("
+              "SELECT 'main', type, name, tbl_name, sql FROM main.sqlite_schema UNION ALL "
+              "SELECT 'temp', type, name, tbl_name, sql FROM temp.sqlite_schema) "
+              "SELECT o.schema, o.type = 'view', o.name, o.sql, EXISTS (SELECT 1 FROM objects t "
+              "WHERE t.type = 'trigger' AND t.tbl_name = o.name COLLATE NOCASE) FROM objects o "
+              "WHERE o.type IN ('table', 'view') AND o.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+  std::vector<SchemaObject> objects;
+  int rc;
+  while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
+    SchemaObject object;
+    object.schema = text_column(list.get(), 0);
+    object.view = sqlite3_column_int(list.get(), 1) != 0;
+    object.name = text_column(list.get(), 2);
+    const std::string sql = text_column(list.get(), 3);
+    if (!object.view) object.definition = sql;
+    object.has_triggers = sqlite3_column_int(list.get(), 4) != 0;
+    object.key = object.schema + '\n' + sql;
+    objects.push_back(std::move(object));
+  }
+  if (rc != SQLITE_DONE) throw DatabaseError::last_error_of(db);
+  return objects;
+}
+
+// Every column that an update may set; none when they cannot be read (a
+// view whose query does not resolve, say).
+std::vector<std::string> settable_columns(sqlite3* db, const SchemaObject& object) {
+  sqlite3_stmt* raw = nullptr;
+  const char* sql = "SELECT name FROM pragma_table_xinfo(?1, ?2) WHERE hidden = 0";
+  std::vector<std::string> columns;
+  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return columns;
+  StatementHandle list(raw);
+  sqlite3_bind_text(raw, 1, object.name.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(raw, 2, object.schema.c_str(), -1, SQLITE_TRANSIENT);
+  while (sqlite3_step(raw) == SQLITE_ROW) {
+    columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
+  }
+  return columns;
+}
+
+// Statements that use object in every way a later call could, so that
+// preparing them resolves all it holds and all its triggers.
+std::vector<std::string> uses_of(sqlite3* db, const SchemaObject& object) {
+  const std::string target = quoted(object.schema) + "." + quoted(object.name);
+  std::vector<std::string> uses = {"SELECT * FROM " + target,
+                                   "INSERT INTO " + target + " DEFAULT VALUES",
+                                   "DELETE FROM " + target};
+  std::string update;
+  for (const std::string& column : settable_columns(db, object)) {
+    update += update.empty() ? "UPDATE " + target + " SET " : ", ";
+    update += quoted(column) + " = " + quoted(column);
+  }
+  if (!update.empty()) uses.push_back(std::move(update));
+  return uses;
+}
+
+// The refusal that preparing sql meets, empty when none. Other failures are
+// SQLite's to report when the object is used: a view may name a table that
+// does not exist yet, and a view cannot take an insert.
+std::string refusal_in(sqlite3* db, StatementAuthorizer& authorizer, const std::string& sql) {
+  authorizer.take_refusal();
+  sqlite3_stmt* raw = nullptr;
+  const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+  StatementHandle unused(raw);
+  std::string refusal = authorizer.take_refusal();
+  if (rc == SQLITE_OK || !refusal.empty()) return refusal;
+  // A function that only the page's own statements may call is reported by
+  // SQLite before the authorizer is asked.
+  if (calls_refused_function_in_schema(sqlite3_errmsg(db))) {
+    return std::string(kNativeFunctionRefusedText);
+  }
+  return {};
+}
+
+// An empty database in memory, with an authorizer, where a table's
+// definition is prepared (and never run) apart from the tables it names.
+class ScratchDatabase {
+ public:
+  ScratchDatabase() {
+    sqlite3* raw = nullptr;
+    const int rc =
+        sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db_.reset(raw);
+    if (rc != SQLITE_OK) throw DatabaseError::last_error_of(db_.get());
+    authorizer_.install(db_.get());
+  }
+  sqlite3* db() const { return db_.get(); }
+  StatementAuthorizer& authorizer() { return authorizer_; }
+
+ private:
+  StatementAuthorizer authorizer_;  // before db_: it must outlive the connection
+  DatabaseHandle db_;
+};
+
+}  // namespace
+
+bool may_change_schema(sqlite3_stmt* statement) {
+  const char* text = sqlite3_sql(statement);
+  if (text == nullptr) return false;
+  text = first_word(text);
+  return begins_with_word(text, "CREATE") || begins_with_word(text, "ALTER");
+}
+
+SchemaChangeCheck::SchemaChangeCheck(sqlite3* db, StatementAuthorizer& authorizer,
+                                     VerifiedSchema& verified)
+    : db_(db), authorizer_(authorizer), verified_(verified) {
+  if (sqlite3_get_autocommit(db_) != 0) {
+    versions_before_ = schema_versions(db_);
+    versions_read_ = true;
+  }
+  run(db_, kOpenSavepoint);
+  open_ = true;
+}
+
+SchemaChangeCheck::~SchemaChangeCheck() {
+  if (!open_) return;
+  // A failure that rolled back the whole transaction took the savepoint
+  // with it, and there is nothing left to undo. An undo that fails leaves
+  // the transaction open, which the call then rolls back whole: releasing
+  // it would commit what was to be undone.
+  if (sqlite3_exec(db_, kUndoSavepoint, nullptr, nullptr, nullptr) == SQLITE_OK) {
+    sqlite3_exec(db_, kReleaseSavepoint, nullptr, nullptr, nullptr);
+  }
+}
+
+void SchemaChangeCheck::finish() {
+  std::vector<SchemaObject> objects;
+  if (!versions_read_ || schema_versions(db_) != versions_before_) {
+    std::optional<ScratchDatabase> scratch;
+    const auto refuse_if_refused = [](std::string refusal) {
+      if (!refusal.empty()) throw DatabaseError(SQLITE_AUTH, refusal);
+    };
+    objects = tables_and_views(db_);
+    for (const SchemaObject& object : objects) {
+      // What a view reads and what a trigger's body names may have appeared
+      // since they were made; a table without triggers resolves as it did.
+      if (!object.view && !object.has_triggers && verified_.contains(object.key)) continue;
+      for (const std::string& use : uses_of(db_, object)) {
+        refuse_if_refused(refusal_in(db_, authorizer_, use));
+      }
+      // A table's checks and generated columns: added by ALTER TABLE, they
+      // were never resolved in front of the authorizer. Its definition,
+      // prepared afresh, resolves them.
+      if (!object.definition.empty()) {
+        if (!scratch) scratch.emplace();
+        refuse_if_refused(refusal_in(scratch->db(), scratch->authorizer(), object.definition));
+      }
+    }
+  }
+  run(db_, kReleaseSavepoint);
+  open_ = false;
+  if (verified_.size() > kMostVerified) verified_.clear();
+  for (const SchemaObject& object : objects) verified_.insert(object.key);
+}
+
+}  // namespace tarnwick::bridges::sql
