@@ -27,6 +27,11 @@ export interface StartOptions {
   // The value of XDG_PICTURES_DIR in the run's user-dirs.dirs, as the
   // desktop writes it ("$HOME/..."); the run's own Pictures folder when not given.
   picturesEntry?: string;
+  // Variables added to the program's environment.
+  environment?: Record<string, string>;
+  // Each line that the program, its web processes and its driver write to
+  // standard output, as it comes.
+  onOutputLine?: (line: string) => void;
 }
 
 export interface RevealLaunch {
@@ -142,7 +147,7 @@ async function openSession(url: string): Promise<WebDriver> {
 
 export async function startApp(options: StartOptions = {}): Promise<App> {
   const folders = await makeRunFolders(options.picturesEntry);
-  const environment = runEnvironment(folders, options.display ?? inject("display"));
+  const environment = { ...runEnvironment(folders, options.display ?? inject("display")), ...options.environment };
   let started: { driver: Started; url: string } | undefined;
   let driver: WebDriver | undefined;
   const close = async () => {
@@ -158,6 +163,7 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
   try {
     if (options.dialogAnswers?.length) await appendAnswers(folders.dialogAnswers, options.dialogAnswers);
     started = await startDriver(environment);
+    if (options.onOutputLine) started.driver.onLine(options.onOutputLine);
     driver = await openSession(started.url);
     await driver.wait(until.elementLocated(By.css(".topbar")), kStartTimeoutMs);
   } catch (error) {
