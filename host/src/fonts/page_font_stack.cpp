@@ -8,8 +8,8 @@ namespace tarnwick::fonts {
 namespace {
 
 constexpr std::array<std::string_view, 7> kPageFontStack = {
-    "Inter", "ui-sans-serif", "system-ui", "-apple-system", "BlinkMacSystemFont", "Segoe UI",
-    "sans-serif",
+    "Inter",    "ui-sans-serif", "system-ui", "-apple-system", "BlinkMacSystemFont",
+    "Segoe UI", "sans-serif",
 };
 
 constexpr std::array<std::string_view, 5> kGenericFamilies = {

@@ -14,7 +14,8 @@ std::string page_font_faces() {
 
 PageFontLookup::PageFontLookup() {
   try {
-    thread_ = system::spawn_thread("the font lookup thread", [this] { faces_ = page_font_faces(); });
+    thread_ =
+        system::spawn_thread("the font lookup thread", [this] { faces_ = page_font_faces(); });
   } catch (const system::ThreadSpawnError&) {
     // The same answer, only later than it could have been.
     faces_ = page_font_faces();

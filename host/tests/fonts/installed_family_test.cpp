@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 
 // This file lives in host/tests/fonts/ of the source tree; tools/deps
 // unpacks the Inter fonts of Debian's fonts-inter below .cache/.
-const fs::path kInterFolder = fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-                              ".cache" / "test-fonts" / "inter";
+const fs::path kInterFolder =
+    fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / ".cache" /
+    "test-fonts" / "inter";
 const fs::path kDejaVuFolder = "/usr/share/fonts/truetype/dejavu";
 
 struct ConfigDeleter {
@@ -43,13 +44,14 @@ class InstalledFamilyTest : public ::testing::Test {
     std::ofstream out(file);
     out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
         << "<fontconfig>\n";
-    for (const fs::path& font_folder : font_folders) out << "<dir>" << font_folder.string() << "</dir>\n";
+    for (const fs::path& font_folder : font_folders)
+      out << "<dir>" << font_folder.string() << "</dir>\n";
     out << "<cachedir>" << (folder_ / "cache").string() << "</cachedir>\n"
         << "<include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n</fontconfig>\n";
     out.close();
     ConfigPtr config(FcConfigCreate());
-    EXPECT_TRUE(FcConfigParseAndLoad(config.get(),
-                                     reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue));
+    EXPECT_TRUE(
+        FcConfigParseAndLoad(config.get(), reinterpret_cast<const FcChar8*>(file.c_str()), FcTrue));
     EXPECT_TRUE(FcConfigBuildFonts(config.get()));
     return config;
   }

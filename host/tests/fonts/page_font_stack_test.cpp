@@ -12,7 +12,8 @@ namespace {
 
 // This file lives in host/tests/fonts/ of the source tree.
 std::string style_sheet() {
-  const auto root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
+  const auto root =
+      std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path();
   std::ifstream in(root / "interface" / "src" / "style.css");
   std::stringstream text;
   text << in.rdbuf();
@@ -31,7 +32,8 @@ std::vector<std::string> body_font_families(const std::string& sheet) {
   const auto body = sheet.find("\nbody {");
   const auto start = sheet.find("font-family:", body);
   const auto end = sheet.find(';', start);
-  if (body == std::string::npos || start == std::string::npos || end == std::string::npos) return {};
+  if (body == std::string::npos || start == std::string::npos || end == std::string::npos)
+    return {};
   std::vector<std::string> families;
   std::stringstream list(sheet.substr(start + 12, end - start - 12));
   for (std::string family; std::getline(list, family, ',');) {
