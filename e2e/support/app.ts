@@ -30,6 +30,11 @@ export interface StartOptions {
   // Fills the application's data folder (created empty) before the program
   // starts, as an earlier run or the user may have left it.
   prepareAppFolder?: (appFolder: string) => Promise<void>;
+  // Variables added to the program's environment.
+  environment?: Record<string, string>;
+  // Each line that the program, its web processes and its driver write to
+  // standard output, as it comes.
+  onOutputLine?: (line: string) => void;
 }
 
 export interface RevealLaunch {
@@ -148,7 +153,7 @@ async function openSession(url: string): Promise<WebDriver> {
 
 export async function startApp(options: StartOptions = {}): Promise<App> {
   const folders = await makeRunFolders(options.picturesEntry);
-  const environment = runEnvironment(folders, options.display ?? inject("display"));
+  const environment = { ...runEnvironment(folders, options.display ?? inject("display")), ...options.environment };
   const appFolder = path.join(folders.dataHome, kIdentifier);
   let started: { driver: Started; url: string } | undefined;
   let driver: WebDriver | undefined;
@@ -172,6 +177,7 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
     }
     if (options.dialogAnswers?.length) await appendAnswers(folders.dialogAnswers, options.dialogAnswers);
     started = await startDriver(environment);
+    if (options.onOutputLine) started.driver.onLine(options.onOutputLine);
     driver = await openSession(started.url);
     await driver.wait(until.elementLocated(By.css(".topbar")), kStartTimeoutMs);
   } catch (error) {

@@ -8,6 +8,9 @@ pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlidec libbrotlienc)
 # GLib is no display library: the core and the asset packer use its
 # checksums and Base64 and still run without a desktop.
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+# Fontconfig, which GTK draws with too, answers which family of the page's
+# font stack the machine has.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 
 set(tarnwick_core_libraries nlohmann_json::nlohmann_json SQLite::SQLite3 Threads::Threads
-  PkgConfig::BROTLI PkgConfig::GLIB)
+  PkgConfig::BROTLI PkgConfig::GLIB PkgConfig::FONTCONFIG)

@@ -13,6 +13,7 @@
 #include "gtk_shell/find_bar.h"
 #include "gtk_shell/gobject_ptr.h"
 #include "gtk_shell/main_window.h"
+#include "gtk_shell/page_fonts.h"
 #include "gtk_shell/script_message_bridge.h"
 #include "gtk_shell/uri_schemes.h"
 #include "gtk_shell/web_context.h"
@@ -44,6 +45,7 @@ std::string page_address(const context::WindowSettings& settings) {
 int run_gtk_application(context::AppContext app_context, startup::AppBuilder builder,
                         const GtkShellOptions& options) {
   avoid_dmabuf_renderer();
+  PageFontLookup page_fonts;
   if (!gtk_init_check(nullptr, nullptr)) {
     throw std::runtime_error("failed to initialise GTK: cannot open the display");
   }
@@ -56,20 +58,33 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   std::optional<AutomationHost> automation;
   if (options.automation) automation.emplace(web_context.get(), app_context);
   auto content = adopt_object(webkit_user_content_manager_new());
+  add_page_font_faces(content.get(), page_fonts.take());
   ScriptMessageBridge page_bridge(content.get(), dispatcher, settings.label);
 
   GtkWindow* window = create_main_window(settings, app_context.default_window_icon);
   WebKitWebView* view =
       create_web_view({web_context.get(), content.get(), options.automation}, settings);
-  FindBar find_bar(view);
+  page_bridge.set_web_view(view);
+  if (automation) automation->set_web_view(view);
   GtkWidget* content_area = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_box_pack_start(GTK_BOX(content_area), find_bar.widget(), FALSE, FALSE, 0);
   gtk_box_pack_start(GTK_BOX(content_area), GTK_WIDGET(view), TRUE, TRUE, 0);
   gtk_container_add(GTK_CONTAINER(window), content_area);
   gtk_widget_show(content_area);
+
+  // The page's load and the window come first, so that the web process
+  // starts while the rest is set up. Nothing the user does reaches the
+  // window before the loop below runs, so the find bar, the keys and drops
+  // are there from the first event.
+  webkit_web_view_load_uri(view, page_address(settings).c_str());
+  gtk_widget_show(GTK_WIDGET(view));
+  gtk_widget_grab_focus(GTK_WIDGET(view));
+  present_main_window(window, settings);
+
+  // The find bar sits above the view and takes no room while closed.
+  FindBar find_bar(view);
+  gtk_box_pack_start(GTK_BOX(content_area), find_bar.widget(), FALSE, FALSE, 0);
+  gtk_box_reorder_child(GTK_BOX(content_area), find_bar.widget(), 0);
   BrowserKeyBindings browser_keys(window, view, find_bar);
-  page_bridge.set_web_view(view);
-  if (automation) automation->set_web_view(view);
   std::optional<FileDrops> drops;
   if (settings.drag_drop_enabled) drops.emplace(GTK_WIDGET(view), builder.allowed_paths);
 
@@ -77,11 +92,6 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   // the window.
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   if (options.main_window_created) options.main_window_created(window);
-
-  webkit_web_view_load_uri(view, page_address(settings).c_str());
-  gtk_widget_show(GTK_WIDGET(view));
-  gtk_widget_grab_focus(GTK_WIDGET(view));
-  present_main_window(window, settings);
   if (app_context.assets) app_context.assets->setup();
 
   gtk_main();

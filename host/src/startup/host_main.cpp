@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -52,16 +53,20 @@ void* context_thread_body(void* raw) {
 context::AppContext build_context_on_its_thread(ContextBuilder build, assets::PageAssets assets) {
   ContextThreadData data{std::move(build), assets, {}, std::nullopt};
 
-  // A refusal escapes to the process entry, which names it and ends with 101.
   const std::string what = std::string("the '") + kContextThreadName + "' thread";
-  system::admit_thread_spawn(what);
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setstacksize(&attributes, kContextThreadStack);
   pthread_t thread;
-  int error = pthread_create(&thread, &attributes, context_thread_body, &data);
-  pthread_attr_destroy(&attributes);
-  system::check_thread_spawned(what, error);
+  try {
+    system::admit_thread_spawn(what);
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, kContextThreadStack);
+    const int error = pthread_create(&thread, &attributes, context_thread_body, &data);
+    pthread_attr_destroy(&attributes);
+    system::check_thread_spawned(what, error);
+  } catch (const system::ThreadSpawnError& refusal) {
+    fatal_stop(std::string("unable to create thread with 8MiB stack: ") +
+               std::strerror(refusal.error_number()));
+  }
   pthread_join(thread, nullptr);
 
   if (data.failure) {

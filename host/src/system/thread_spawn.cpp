@@ -20,7 +20,7 @@ std::string spawn_failure_text(std::string_view what, int error_number) {
 }  // namespace
 
 ThreadSpawnError::ThreadSpawnError(std::string_view what, int error_number)
-    : std::runtime_error(spawn_failure_text(what, error_number)) {}
+    : std::runtime_error(spawn_failure_text(what, error_number)), error_number_(error_number) {}
 
 void admit_thread_spawn(std::string_view what) {
   long long left = g_spawns_left.load();

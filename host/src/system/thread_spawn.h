@@ -16,6 +16,11 @@ namespace tarnwick::system {
 class ThreadSpawnError : public std::runtime_error {
  public:
   ThreadSpawnError(std::string_view what, int error_number);
+  // The system's error number (errno) behind the refusal.
+  int error_number() const noexcept { return error_number_; }
+
+ private:
+  int error_number_;
 };
 
 // Starts body on a new thread and answers its handle; throws

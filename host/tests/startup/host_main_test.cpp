@@ -93,23 +93,24 @@ int start_through_the_process_entry() {
 
 // Start-up starts, in order, the SQL bridge's two workers, the dialog
 // bridge's two and the context's thread; whichever the system refuses ends
-// the process with 101 and a line that names it.
+// the process with 101 and a line that names it (the context's thread by
+// the stack it asks for).
 TEST(HostMainDeathTest, AThreadThatCannotStartEndsWith101AndIsNamed) {
   const std::pair<std::size_t, std::string> cases[] = {
-      {0, "the sql bridge's worker thread"},    {1, "the sql bridge's worker thread"},
-      {2, "the dialog bridge's worker thread"}, {3, "the dialog bridge's worker thread"},
-      {4, "the 'gen-app-context' thread"},
+      {0, "thread 'main' failed: failed to spawn the sql bridge's worker thread"},
+      {1, "thread 'main' failed: failed to spawn the sql bridge's worker thread"},
+      {2, "thread 'main' failed: failed to spawn the dialog bridge's worker thread"},
+      {3, "thread 'main' failed: failed to spawn the dialog bridge's worker thread"},
+      {4, "unable to create thread with 8MiB stack"},
   };
-  for (const auto& [started, named] : cases) {
+  for (const auto& [started, line] : cases) {
     SCOPED_TRACE(started);
     EXPECT_EXIT(
         {
           system::limit_thread_spawns_for_testing(started);
           std::exit(start_through_the_process_entry());
         },
-        ::testing::ExitedWithCode(101),
-        "^thread 'main' failed: failed to spawn " + named +
-            ": Resource temporarily unavailable\n$");
+        ::testing::ExitedWithCode(101), "^" + line + ": Resource temporarily unavailable\n$");
   }
 }
 
