@@ -27,7 +27,12 @@ export interface StartOptions {
   // The value of XDG_PICTURES_DIR in the run's user-dirs.dirs, as the
   // desktop writes it ("$HOME/..."); the run's own Pictures folder when not given.
   picturesEntry?: string;
+  // Commands whose answers the host is to fail at the step named, as the
+  // shell could fail answering them (TARNWICK_TEST_REPLY_FAULTS).
+  replyFaults?: Record<string, ReplyStep>;
 }
+
+export type ReplyStep = "answer_text" | "hand_over" | "script_value";
 
 export interface RevealLaunch {
   kind: "show_file_selected" | "open_with_default_handler";
@@ -95,9 +100,14 @@ async function makeRunFolders(picturesEntry?: string): Promise<RunFolders> {
   return folders;
 }
 
-function runEnvironment(folders: RunFolders, display: string): NodeJS.ProcessEnv {
+function runEnvironment(
+  folders: RunFolders,
+  display: string,
+  replyFaults?: Record<string, ReplyStep>,
+): NodeJS.ProcessEnv {
   return {
     ...process.env,
+    ...(replyFaults ? { TARNWICK_TEST_REPLY_FAULTS: JSON.stringify(replyFaults) } : {}),
     DISPLAY: display,
     HOME: folders.home,
     XDG_DATA_HOME: folders.dataHome,
@@ -142,7 +152,7 @@ async function openSession(url: string): Promise<WebDriver> {
 
 export async function startApp(options: StartOptions = {}): Promise<App> {
   const folders = await makeRunFolders(options.picturesEntry);
-  const environment = runEnvironment(folders, options.display ?? inject("display"));
+  const environment = runEnvironment(folders, options.display ?? inject("display"), options.replyFaults);
   let started: { driver: Started; url: string } | undefined;
   let driver: WebDriver | undefined;
   const close = async () => {
