@@ -20,7 +20,8 @@ Json extensions(std::size_t count, std::size_t length = 3) {
 Json filters(std::size_t count, std::size_t extension_count = 1) {
   Json list = Json::array();
   for (std::size_t i = 0; i < count; ++i) {
-    list.push_back({{"name", "Filter " + std::to_string(i)}, {"extensions", extensions(extension_count)}});
+    list.push_back(
+        {{"name", "Filter " + std::to_string(i)}, {"extensions", extensions(extension_count)}});
   }
   return list;
 }
@@ -57,29 +58,35 @@ INSTANTIATE_TEST_SUITE_P(
     Options, OpenDialogLimitTest,
     ::testing::Values(
         LimitCase{"FiltersAtTheLimit", {{"filters", filters(kMaxFilters)}}, ""},
-        LimitCase{"OneFilterTooMany", {{"filters", filters(kMaxFilters + 1)}},
+        LimitCase{"OneFilterTooMany",
+                  {{"filters", filters(kMaxFilters + 1)}},
                   "more than 32 filters (33)"},
-        LimitCase{"TenThousandFilters", {{"filters", filters(10000, 10)}},
+        LimitCase{"TenThousandFilters",
+                  {{"filters", filters(10000, 10)}},
                   "more than 32 filters (10000)"},
         LimitCase{"ExtensionsAtTheLimit", {{"filters", filters(2, kMaxExtensionsPerFilter)}}, ""},
         LimitCase{"OneExtensionTooMany",
                   {{"filters", one_filter("Images", extensions(kMaxExtensionsPerFilter + 1))}},
                   "filter 0 has more than 64 extensions (65)"},
         LimitCase{"NameAtTheLimit",
-                  {{"filters", one_filter(std::string(kMaxLabelBytes, 'n'), extensions(1))}}, ""},
+                  {{"filters", one_filter(std::string(kMaxLabelBytes, 'n'), extensions(1))}},
+                  ""},
         LimitCase{"NameTooLong",
                   {{"filters", one_filter(std::string(kMaxLabelBytes + 1, 'n'), extensions(1))}},
                   "filter 0's name is longer than 256 bytes"},
         LimitCase{"ExtensionAtTheLimit",
-                  {{"filters", one_filter("Images", extensions(2, kMaxLabelBytes))}}, ""},
+                  {{"filters", one_filter("Images", extensions(2, kMaxLabelBytes))}},
+                  ""},
         LimitCase{"ExtensionTooLong",
                   {{"filters", one_filter("Images", Json::array({"png", std::string(257, 'e')}))}},
                   "filter 0's extension 1 is longer than 256 bytes"},
         LimitCase{"TitleAtTheLimit", {{"title", std::string(kMaxLabelBytes, 't')}}, ""},
-        LimitCase{"TitleTooLong", {{"title", std::string(kMaxLabelBytes + 1, 't')}},
+        LimitCase{"TitleTooLong",
+                  {{"title", std::string(kMaxLabelBytes + 1, 't')}},
                   "`title` is longer than 256 bytes"},
         LimitCase{"DefaultPathAtTheLimit",
-                  {{"defaultPath", "/" + std::string(kMaxDefaultPathBytes - 1, 'p')}}, ""},
+                  {{"defaultPath", "/" + std::string(kMaxDefaultPathBytes - 1, 'p')}},
+                  ""},
         LimitCase{"DefaultPathTooLong",
                   {{"defaultPath", "/" + std::string(kMaxDefaultPathBytes, 'p')}},
                   "`defaultPath` is longer than 4096 bytes"}),
