@@ -58,8 +58,10 @@ class PendingReply {
   bool forced_to_fail(ReplyStep step) const { return fault_ && fault_(command_, step); }
 
   // Main thread. Settles the call with text (a reply text of web_page), or
-  // rejects it when text cannot be made into a script value.
+  // rejects it when text cannot be made into a script value. Only the first
+  // of send and reject counts.
   void send(const std::string& text) {
+    if (settled_) return;
     GObjectPtr<JSCValue> value;
     if (!forced_to_fail(ReplyStep::script_value)) {
       value = adopt_object(jsc_value_new_string(script_context_.get(), text.c_str()));
@@ -75,6 +77,7 @@ class PendingReply {
   // Main thread. Rejects the call with text; needs no script value, so it
   // still works when making one is what failed.
   void reject(const std::string& text) {
+    if (settled_) return;
     webkit_script_message_reply_return_error_message(reply_, text.c_str());
     settled_ = true;
   }
