@@ -35,7 +35,12 @@ export interface StartOptions {
   // Each line that the program, its web processes and its driver write to
   // standard output, as it comes.
   onOutputLine?: (line: string) => void;
+  // Commands whose answers the host is to fail at the step named, as the
+  // shell could fail answering them (TARNWICK_TEST_REPLY_FAULTS).
+  replyFaults?: Record<string, ReplyStep>;
 }
+
+export type ReplyStep = "answer_text" | "hand_over" | "script_value";
 
 export interface RevealLaunch {
   kind: "show_file_selected" | "open_with_default_handler";
@@ -106,9 +111,14 @@ async function makeRunFolders(picturesEntry?: string): Promise<RunFolders> {
   return folders;
 }
 
-function runEnvironment(folders: RunFolders, display: string): NodeJS.ProcessEnv {
+function runEnvironment(
+  folders: RunFolders,
+  display: string,
+  replyFaults?: Record<string, ReplyStep>,
+): NodeJS.ProcessEnv {
   return {
     ...process.env,
+    ...(replyFaults ? { TARNWICK_TEST_REPLY_FAULTS: JSON.stringify(replyFaults) } : {}),
     DISPLAY: display,
     HOME: folders.home,
     XDG_DATA_HOME: folders.dataHome,
@@ -153,7 +163,10 @@ async function openSession(url: string): Promise<WebDriver> {
 
 export async function startApp(options: StartOptions = {}): Promise<App> {
   const folders = await makeRunFolders(options.picturesEntry);
-  const environment = { ...runEnvironment(folders, options.display ?? inject("display")), ...options.environment };
+  const environment = {
+    ...runEnvironment(folders, options.display ?? inject("display"), options.replyFaults),
+    ...options.environment,
+  };
   const appFolder = path.join(folders.dataHome, kIdentifier);
   let started: { driver: Started; url: string } | undefined;
   let driver: WebDriver | undefined;

@@ -1,5 +1,7 @@
 #include "commands/message_intake.h"
 
+#include "text/lone_surrogates.h"
+
 namespace tarnwick::commands {
 
 namespace {
@@ -29,6 +31,7 @@ bool nests_deeper_than(std::string_view text, int limit) {
 
 // The refusals, worded as each side has always answered them.
 struct Texts {
+  std::string_view too_large;
   std::string_view too_deep;
   std::string_view not_json;
   std::string_view not_an_object;
@@ -36,6 +39,7 @@ struct Texts {
 };
 
 constexpr Texts kPageTexts{
+    "invalid ipc message: larger than 1 MiB (1048576 bytes)",
     "invalid ipc message: nested too deeply",
     "invalid ipc message: not a JSON object",
     "invalid ipc message: not a JSON object",
@@ -43,11 +47,18 @@ constexpr Texts kPageTexts{
 };
 
 constexpr Texts kLineTexts{
+    "request is larger than 1 MiB (1048576 bytes)",
     "request is nested too deeply",
     "request is not valid JSON",
     "request is not a JSON object",
     "request has no command",
 };
+
+static_assert(kMaxMessageBytes == 1048576, "the refusals name the limit");
+
+const Texts& texts_of(MessageForm form) {
+  return form == MessageForm::page ? kPageTexts : kLineTexts;
+}
 
 MalformedMessage refusal(std::string_view text) { return MalformedMessage{std::string(text)}; }
 
@@ -79,11 +90,18 @@ std::variant<IncomingCall, MalformedMessage> read_line_fields(const Json& reques
 
 }  // namespace
 
+MalformedMessage oversized_message(MessageForm form) { return refusal(texts_of(form).too_large); }
+
 ReadMessage read_message(std::string_view text, MessageForm form, std::string_view expected_key) {
-  const Texts& texts = form == MessageForm::page ? kPageTexts : kLineTexts;
-  ReadMessage read{refusal(texts.too_deep), nullptr};
+  const Texts& texts = texts_of(form);
+  ReadMessage read{refusal(texts.too_large), nullptr};
+  if (text.size() > kMaxMessageBytes) return read;
+  read.outcome = refusal(texts.too_deep);
   if (nests_deeper_than(text, kMaxMessageNesting)) return read;
 
+  // The text is kept as well as it can be rather than refused whole.
+  const std::optional<std::string> repaired = text::replace_lone_surrogate_escapes(text);
+  if (repaired) text = *repaired;
   Json message = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (message.is_discarded()) {
     read.outcome = refusal(texts.not_json);

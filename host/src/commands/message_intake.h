@@ -4,6 +4,7 @@
 // be crashed by.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -17,6 +18,13 @@ namespace tarnwick::commands {
 // every later serialisation of the values (bound values, answers, an echoed
 // id) recurses per level and would exhaust a thread's stack.
 inline constexpr int kMaxMessageNesting = 256;
+
+// Longer texts are refused before anything else is done with them: reading
+// one costs the main thread and memory in proportion to its size (the text,
+// its parsed values, the copies bound to a statement). The interface's
+// largest message is a document or a description being saved, a few
+// kilobytes in practice.
+inline constexpr std::size_t kMaxMessageBytes = 1024 * 1024;
 
 enum class MessageForm {
   // {key, cmd, args, options} from the page; the shell fills in window,
@@ -42,7 +50,13 @@ struct ReadMessage {
   Json id;
 };
 
-// Parses text once. Never throws for any text.
+// Parses text once. Never throws for any text. A lone UTF-16 surrogate
+// spelt as an escape is read as U+FFFD, the replacement character.
 ReadMessage read_message(std::string_view text, MessageForm form, std::string_view expected_key);
+
+// The refusal of a text longer than kMaxMessageBytes, for a caller that can
+// tell so before it holds the text (the window, from the length of the
+// page's string; read_message itself answers the same).
+MalformedMessage oversized_message(MessageForm form);
 
 }  // namespace tarnwick::commands

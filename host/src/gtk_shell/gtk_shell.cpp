@@ -59,7 +59,7 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   if (options.automation) automation.emplace(web_context.get(), app_context);
   auto content = adopt_object(webkit_user_content_manager_new());
   add_page_font_faces(content.get(), page_fonts.take());
-  ScriptMessageBridge page_bridge(content.get(), dispatcher, settings.label);
+  ScriptMessageBridge page_bridge(content.get(), dispatcher, settings.label, options.reply_fault);
 
   GtkWindow* window = create_main_window(settings, app_context.default_window_icon);
   WebKitWebView* view =

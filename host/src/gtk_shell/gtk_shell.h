@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "context/app_context.h"
+#include "gtk_shell/reply_faults.h"
 #include "startup/host_main.h"
 
 typedef struct _GtkWindow GtkWindow;
@@ -17,6 +18,9 @@ struct GtkShellOptions {
   // Main thread, once the main window exists and before it is shown; for
   // whatever must be modal to it (the GTK dialog backend).
   std::function<void(GtkWindow*)> main_window_created;
+  // The end-to-end host's way to make answering a page call fail; unset in
+  // the program.
+  ReplyFault reply_fault;
 };
 
 // Main thread, once per process. Opens the window "main" with its web view

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "bridges/dialog/dialog_page_script.h"
+#include "commands/message_intake.h"
 #include "gtk_shell/main_thread.h"
 #include "gtk_shell/uri_schemes.h"
 #include "web_page/page_bridge_script.h"
@@ -15,18 +16,29 @@ namespace tarnwick::gtk_shell {
 
 namespace {
 
+// The rejections of a call that the shell itself fails while answering it.
+constexpr std::string_view kAnswerNotSent = "the answer could not be sent to the page: ";
+constexpr std::string_view kNoScriptValue = "its text could not be made into a script value";
+constexpr std::string_view kAnswerLost = "the call ended without an answer";
+constexpr std::string_view kCallNotRead = "the call could not be read: ";
+
 // A message's reply and the script context its answer is made in. Both are
 // main-thread objects, so the last owner, on whatever thread it lets go,
 // sends them back there to be released. Released without an answer, WebKit
-// replies undefined, which the page script takes for a dropped call.
+// replies undefined, which the page script takes for a dropped call: so a
+// call that is owed an answer and lost it on the way is rejected instead.
 class PendingReply {
  public:
-  PendingReply(WebKitScriptMessageReply* reply, JSCContext* script_context)
+  PendingReply(WebKitScriptMessageReply* reply, JSCContext* script_context, ReplyFault fault)
       : reply_(webkit_script_message_reply_ref(reply)),
-        script_context_(share_object(script_context)) {}
+        script_context_(share_object(script_context)),
+        fault_(std::move(fault)) {}
   ~PendingReply() {
+    // Read here, on whatever thread: the last owner sees every write of the others.
+    const bool lost = owed_ && !settled_;
     // The task must be copyable, so the context's reference travels bare.
-    run_on_main_thread([reply = reply_, script_context = script_context_.release()] {
+    run_on_main_thread([reply = reply_, script_context = script_context_.release(), lost] {
+      if (lost) webkit_script_message_reply_return_error_message(reply, kAnswerLost.data());
       webkit_script_message_reply_unref(reply);
       adopt_object(script_context).reset();
     });
@@ -34,22 +46,87 @@ class PendingReply {
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
 
-  // Main thread.
+  // Main thread, before the call is read. command is the call's, once known.
+  void expect_answer(std::string command) {
+    command_ = std::move(command);
+    owed_ = true;
+  }
+  // Main thread: the dispatcher dropped the call, which stays pending.
+  void drop() { owed_ = false; }
+
+  // Any thread, once command is set: whether a test host wants this step to fail.
+  bool forced_to_fail(ReplyStep step) const { return fault_ && fault_(command_, step); }
+
+  // Main thread. Settles the call with text (a reply text of web_page), or
+  // rejects it when text cannot be made into a script value. Only the first
+  // of send and reject counts.
   void send(const std::string& text) {
-    auto value = adopt_object(jsc_value_new_string(script_context_.get(), text.c_str()));
+    if (settled_) return;
+    GObjectPtr<JSCValue> value;
+    if (!forced_to_fail(ReplyStep::script_value)) {
+      value = adopt_object(jsc_value_new_string(script_context_.get(), text.c_str()));
+    }
+    if (!value || !jsc_value_is_string(value.get())) {
+      reject(std::string(kAnswerNotSent) + std::string(kNoScriptValue));
+      return;
+    }
     webkit_script_message_reply_return_value(reply_, value.get());
+    settled_ = true;
+  }
+
+  // Main thread. Rejects the call with text; needs no script value, so it
+  // still works when making one is what failed.
+  void reject(const std::string& text) {
+    if (settled_) return;
+    webkit_script_message_reply_return_error_message(reply_, text.c_str());
+    settled_ = true;
   }
 
  private:
   WebKitScriptMessageReply* reply_;
   GObjectPtr<JSCContext> script_context_;
+  ReplyFault fault_;
+  std::string command_;
+  bool owed_ = false;
+  bool settled_ = false;
 };
 
+std::string failure_text(std::string_view prefix, const std::exception& failure) {
+  return std::string(prefix) + failure.what();
+}
+
 // Serialises where the answer arises, so the main thread only hands it over.
+// Nothing escapes into the bridge that answered: a failure here rejects the
+// call, and an answer lost on the way to the main thread is rejected when
+// the last owner lets the reply go.
 commands::Responder responder_for(std::shared_ptr<PendingReply> pending) {
   return commands::Responder([pending = std::move(pending)](commands::CommandResult result) {
-    run_on_main_thread(
-        [pending, text = web_page::bridge_reply_text(result)] { pending->send(text); });
+    try {
+      std::string text;
+      try {
+        if (pending->forced_to_fail(ReplyStep::answer_text)) {
+          throw std::runtime_error("writing the answer was made to fail");
+        }
+        text = web_page::bridge_reply_text(result);
+      } catch (const std::exception& failure) {
+        run_on_main_thread(
+            [pending, text = failure_text(kAnswerNotSent, failure)] { pending->reject(text); });
+        return;
+      }
+      if (pending->forced_to_fail(ReplyStep::hand_over)) {
+        throw std::runtime_error("handing the answer over was made to fail");
+      }
+      run_on_main_thread([pending, text = std::move(text)] {
+        try {
+          pending->send(text);
+        } catch (const std::exception& failure) {
+          pending->reject(failure_text(kAnswerNotSent, failure));
+        }
+      });
+    } catch (const std::exception& failure) {
+      std::cerr << "tarnwick: an answer was lost on its way to the page: " << failure.what()
+                << std::endl;
+    }
   });
 }
 
@@ -75,13 +152,29 @@ std::string origin_of(const char* uri) {
   return text ? text.get() : "null";
 }
 
+// The length, in UTF-16 units, is known without copying the string, and
+// each unit is at least one byte of UTF-8: a string longer than the limit is
+// refused before its text is made.
+std::variant<commands::IncomingCall, commands::MalformedMessage> read_posted_message(
+    JSCValue* value, std::string_view expected_key) {
+  if (!jsc_value_is_string(value)) return web_page::read_bridge_message("", expected_key);
+  auto length = adopt_object(jsc_value_object_get_property(value, "length"));
+  if (length && jsc_value_to_double(length.get()) > double(commands::kMaxMessageBytes)) {
+    return commands::oversized_message(commands::MessageForm::page);
+  }
+  GCharPtr text(jsc_value_to_string(value));
+  return web_page::read_bridge_message(text ? text.get() : "", expected_key);
+}
+
 }  // namespace
 
 ScriptMessageBridge::ScriptMessageBridge(WebKitUserContentManager* content,
-                                         commands::Dispatcher& dispatcher, std::string window_label)
+                                         commands::Dispatcher& dispatcher, std::string window_label,
+                                         ReplyFault reply_fault)
     : content_(share_object(content)),
       dispatcher_(dispatcher),
-      window_label_(std::move(window_label)) {
+      window_label_(std::move(window_label)),
+      reply_fault_(std::move(reply_fault)) {
   add_script(content_.get(), web_page::page_bridge_script(dispatcher_.invoke_key()));
   add_script(content_.get(), bridges::dialog::dialog_page_script());
   const std::string handler(web_page::kBridgeMessageHandler);
@@ -115,23 +208,26 @@ gboolean ScriptMessageBridge::on_script_message_with_reply_received(WebKitUserCo
 }
 
 void ScriptMessageBridge::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
-  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
-  std::string text;
-  if (jsc_value_is_string(value)) text = GCharPtr(jsc_value_to_string(value)).get();
-
-  auto read = web_page::read_bridge_message(text, dispatcher_.invoke_key());
-  if (auto* malformed = std::get_if<commands::MalformedMessage>(&read)) {
-    pending->send(web_page::bridge_reply_text(malformed->text));
-    return;
+  auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value), reply_fault_);
+  pending->expect_answer("");
+  try {
+    auto read = read_posted_message(value, dispatcher_.invoke_key());
+    if (auto* malformed = std::get_if<commands::MalformedMessage>(&read)) {
+      pending->send(web_page::bridge_reply_text(malformed->text));
+      return;
+    }
+    commands::IncomingCall call = std::move(std::get<commands::IncomingCall>(read));
+    call.window_label = window_label_;
+    call.webview_label = window_label_;
+    WebKitWebView* view = view_.get();
+    const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+    call.local_origin = uri && is_page_address(uri);
+    if (!call.local_origin) call.origin_url = uri ? origin_of(uri) : "null";
+    pending->expect_answer(call.command);
+    if (!dispatcher_.dispatch(std::move(call), responder_for(pending))) pending->drop();
+  } catch (const std::exception& failure) {
+    pending->reject(failure_text(kCallNotRead, failure));
   }
-  commands::IncomingCall call = std::move(std::get<commands::IncomingCall>(read));
-  call.window_label = window_label_;
-  call.webview_label = window_label_;
-  WebKitWebView* view = view_.get();
-  const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
-  call.local_origin = uri && is_page_address(uri);
-  if (!call.local_origin) call.origin_url = uri ? origin_of(uri) : "null";
-  dispatcher_.dispatch(std::move(call), responder_for(std::move(pending)));
 }
 
 }  // namespace tarnwick::gtk_shell

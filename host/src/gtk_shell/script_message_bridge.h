@@ -9,6 +9,7 @@
 
 #include "commands/dispatcher.h"
 #include "gtk_shell/gobject_ptr.h"
+#include "gtk_shell/reply_faults.h"
 #include "gtk_shell/weak_object.h"
 
 namespace tarnwick::gtk_shell {
@@ -19,8 +20,14 @@ class ScriptMessageBridge {
   // page script to content (main frame, document start) and registers the
   // "ipc" handler with reply. dispatcher must outlive the bridge; calls are
   // made in the name of window_label and its web view.
+  //
+  // Every call but one with a wrong invoke key settles: a message longer
+  // than the intake reads is refused from its length alone, before its text
+  // is copied, and a failure while answering (writing the answer, bringing
+  // it to the main thread, making the reply's script value) rejects the
+  // call with a text. reply_fault, when set, makes such steps fail.
   ScriptMessageBridge(WebKitUserContentManager* content, commands::Dispatcher& dispatcher,
-                      std::string window_label);
+                      std::string window_label, ReplyFault reply_fault = {});
   // Unhooks the handler; answers still under way reach their pages later.
   ~ScriptMessageBridge();
   ScriptMessageBridge(const ScriptMessageBridge&) = delete;
@@ -41,6 +48,7 @@ class ScriptMessageBridge {
   GObjectPtr<WebKitUserContentManager> content_;
   commands::Dispatcher& dispatcher_;
   std::string window_label_;
+  ReplyFault reply_fault_;
   WeakObjectRef<WebKitWebView> view_;
 };
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "bridge_cli/request_lines.h"
 #include "commands/message_intake.h"
 
 namespace tarnwick::testing {
@@ -41,7 +42,7 @@ int run_json_lines(context::AppContext app_context, startup::AppBuilder builder,
   // answered, so that the end of the input is seen while a statement runs.
   std::future<void> previous_answer;
   std::string line;
-  while (std::getline(in, line)) {
+  while (read_request_line(in, line, commands::kMaxMessageBytes)) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     if (previous_answer.valid()) previous_answer.get();
 

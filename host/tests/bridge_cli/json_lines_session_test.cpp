@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bridges/sql/sql_test_support.h"
+#include "commands/message_intake.h"
 
 namespace tarnwick::bridge_cli {
 namespace {
@@ -94,6 +95,35 @@ TEST(BridgeCliAnswers, RefusesDeeplyNestedRequestsAndGoesOn) {
   const std::vector<std::string> expected = {
       R"({"id":1,"ok":"sqlite:tarnwick.db"})", refused, refused, refused, refused, refused, refused,
       R"({"id":7,"ok":[{"?":1.0}]})",
+  };
+  EXPECT_EQ(answers, expected);
+}
+
+// A line is read no further than the intake reads, and the one past the
+// limit costs the program no more than that: the next line is answered.
+TEST(BridgeCliAnswers, RefusesALineLongerThanTheLimitAndGoesOn) {
+  const std::string head = R"({"id":2,"cmd":"plugin:sql|select","args":{"db":"sqlite:tarnwick.db",)"
+                           R"("query":"SELECT length(?) AS n","values":[")";
+  const std::string tail = R"("]}})";
+  const auto line_of = [&](std::size_t size) {
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+  };
+  const std::size_t limit = commands::kMaxMessageBytes;
+  const std::vector<std::string> answers = answers_to({
+      R"({"id":1,"cmd":"plugin:sql|load","args":{"db":"sqlite:tarnwick.db"}})",
+      line_of(limit),
+      line_of(limit + 1),
+      line_of(3 * limit),
+      R"({"id":3,"cmd":"plugin:sql|select","args":{"db":"sqlite:tarnwick.db","query":"SELECT 1 AS one"}})",
+  });
+  const std::string refused =
+      R"x({"id":null,"err":"request is larger than 1 MiB (1048576 bytes)"})x";
+  const std::vector<std::string> expected = {
+      R"({"id":1,"ok":"sqlite:tarnwick.db"})",
+      R"({"id":2,"ok":[{"n":)" + std::to_string(limit - head.size() - tail.size()) + "}]}",
+      refused,
+      refused,
+      R"({"id":3,"ok":[{"one":1}]})",
   };
   EXPECT_EQ(answers, expected);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <variant>
 
 namespace tarnwick::commands {
@@ -117,6 +118,85 @@ INSTANTIATE_TEST_SUITE_P(
                  "request's origin is not a string", 6},
         LineCase{"ArgsNull", R"({"id":7,"cmd":"x","args":null})", "", 7},
         LineCase{"NoId", R"({"cmd":"x"})", "", nullptr}),
+    [](const auto& info) { return info.param.name; });
+
+// A call whose text is exactly size bytes long, in either form.
+std::string call_of_size(MessageForm form, std::size_t size) {
+  const std::string head =
+      form == MessageForm::page
+          ? "{\"key\":\"" + std::string(kKey) + "\",\"cmd\":\"x\",\"args\":{\"v\":\""
+          : std::string("{\"id\":1,\"cmd\":\"x\",\"args\":{\"v\":\"");
+  const std::string tail = "\"}}";
+  return head + std::string(size - head.size() - tail.size(), 'a') + tail;
+}
+
+TEST(ReadMessage, RefusesATextLongerThanTheLimitUnreadInBothForms) {
+  struct Case {
+    MessageForm form;
+    std::string refusal;
+  };
+  for (const Case& c :
+       {Case{MessageForm::page, "invalid ipc message: larger than 1 MiB (1048576 bytes)"},
+        Case{MessageForm::request_line, "request is larger than 1 MiB (1048576 bytes)"}}) {
+    const std::string at_limit = call_of_size(c.form, kMaxMessageBytes);
+    ASSERT_EQ(at_limit.size(), kMaxMessageBytes);
+    EXPECT_TRUE(std::holds_alternative<IncomingCall>(read_message(at_limit, c.form, kKey).outcome));
+
+    const ReadMessage past = read_message(call_of_size(c.form, kMaxMessageBytes + 1), c.form, kKey);
+    ASSERT_TRUE(std::holds_alternative<MalformedMessage>(past.outcome));
+    EXPECT_EQ(std::get<MalformedMessage>(past.outcome).text, c.refusal);
+    EXPECT_EQ(oversized_message(c.form).text, c.refusal);
+    // Unread: the id is not taken from a text that was never parsed.
+    EXPECT_TRUE(past.id.is_null());
+  }
+}
+
+struct SurrogateCase {
+  std::string name;
+  std::string value;     // JSON text of the argument
+  std::string expected;  // JSON text of what it must read as
+};
+
+void PrintTo(const SurrogateCase& c, std::ostream* out) { *out << c.name; }
+
+class LoneSurrogateTest : public ::testing::TestWithParam<SurrogateCase> {};
+
+TEST_P(LoneSurrogateTest, BecomesTheReplacementCharacterInBothForms) {
+  const SurrogateCase& c = GetParam();
+  const Json expected = Json::parse(c.expected);
+  const std::string page =
+      "{\"key\":\"" + std::string(kKey) + "\",\"cmd\":\"x\",\"args\":{\"v\":" + c.value + "}}";
+  const std::string line = "{\"id\":1,\"cmd\":\"x\",\"args\":{\"v\":" + c.value + "}}";
+  for (const auto& [form, text] :
+       {std::pair{MessageForm::page, page}, std::pair{MessageForm::request_line, line}}) {
+    ReadMessage read = read_message(text, form, kKey);
+    ASSERT_TRUE(std::holds_alternative<IncomingCall>(read.outcome))
+        << std::get<MalformedMessage>(read.outcome).text;
+    EXPECT_EQ(std::get<IncomingCall>(read.outcome).args.at("v"), expected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Escapes, LoneSurrogateTest,
+    ::testing::Values(
+        // As JSON.stringify writes a string cut in the middle of an emoji.
+        SurrogateCase{"LoneHighAtTheEnd", R"("caf\ud83d")", "\"caf\xEF\xBF\xBD\""},
+        SurrogateCase{"LoneHighBeforeAnotherEscape", R"("\ud83d\u0041")",
+                      "\"\xEF\xBF\xBD"
+                      "A\""},
+        SurrogateCase{"LoneLow", R"("\ude00x")", "\"\xEF\xBF\xBDx\""},
+        SurrogateCase{"ReversedPair", R"("\uDE00\uD83D")", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+        SurrogateCase{"PairSplitByACharacter", R"("\ud83dx\ude00")",
+                      "\"\xEF\xBF\xBDx\xEF\xBF\xBD\""},
+        SurrogateCase{"PairSplitAcrossValues", R"(["\ud83d","\ude00"])",
+                      "[\"\xEF\xBF\xBD\",\"\xEF\xBF\xBD\"]"},
+        SurrogateCase{"HighBeforeAPair", R"("\ud83d\ud83d\ude00")",
+                      "\"\xEF\xBF\xBD\xF0\x9F\x98\x80\""},
+        SurrogateCase{"InAKey", R"({"\udbff":1})", "{\"\xEF\xBF\xBD\":1}"},
+        SurrogateCase{"ValidPairsUntouched", R"("\ud83d\ude00 \uD83D\uDCF7")",
+                      "\"\xF0\x9F\x98\x80 \xF0\x9F\x93\xB7\""},
+        SurrogateCase{"EscapedBackslashBeforeU", R"("\\ud83d")", R"("\\ud83d")"},
+        SurrogateCase{"EscapedBackslashThenALoneHigh", R"("\\\ud83d")", "\"\\\\\xEF\xBF\xBD\""}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ReadMessage, CarriesTheLineFieldsIntoTheCall) {

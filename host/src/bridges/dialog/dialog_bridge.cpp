@@ -83,7 +83,7 @@ void DialogBridge::open(commands::CommandRequest& request) {
 }
 
 void DialogBridge::confirm(commands::CommandRequest& request) {
-  std::string text = commands::required_string(request.args, "message", request.name);
+  std::string text = read_question_text(request.args, request.name);
   answer_from(workers_, request.responder,
               [this, text = std::move(text)]() -> commands::Json { return backend_->ask(text); });
 }
@@ -92,7 +92,7 @@ void DialogBridge::confirm(commands::CommandRequest& request) {
 // grants it. The backend has no plain message box; the question stands in
 // for one and its answer is of no interest.
 void DialogBridge::message(commands::CommandRequest& request) {
-  std::string text = commands::required_string(request.args, "message", request.name);
+  std::string text = read_question_text(request.args, request.name);
   answer_from(workers_, request.responder, [this, text = std::move(text)]() -> commands::Json {
     backend_->ask(text);
     return nullptr;

@@ -41,25 +41,47 @@ class OptionsReader {
     return value->get<std::string>();
   }
 
+  // A string of at most limit bytes; what names it in a refusal.
+  std::optional<std::string> bounded_string(const commands::Json& object, std::string_view key,
+                                            std::size_t limit, const std::string& what) const {
+    std::optional<std::string> text = string(object, key);
+    if (text && text->size() > limit) refuse(longer_than(what, limit));
+    return text;
+  }
+
   const commands::Json* sequence(const commands::Json& object, std::string_view key) const {
     const commands::Json* value = member(object, key);
     if (value && !value->is_array()) refuse_type(*value, "a sequence");
     return value;
   }
 
-  DialogFilter filter(const commands::Json& value) const {
+  DialogFilter filter(const commands::Json& value, std::size_t index) const {
     if (!value.is_object()) refuse_type(value, "struct DialogFilter");
+    const std::string which = "filter " + std::to_string(index);
     DialogFilter result;
-    std::optional<std::string> name = string(value, "name");
+    std::optional<std::string> name =
+        bounded_string(value, "name", kMaxLabelBytes, which + "'s name");
     if (!name) refuse("missing field `name`");
     result.name = std::move(*name);
     const commands::Json* extensions = sequence(value, "extensions");
     if (!extensions) refuse("missing field `extensions`");
+    if (extensions->size() > kMaxExtensionsPerFilter) {
+      refuse(which + " has more than " + std::to_string(kMaxExtensionsPerFilter) + " extensions (" +
+             std::to_string(extensions->size()) + ")");
+    }
     for (const commands::Json& extension : *extensions) {
       if (!extension.is_string()) refuse_type(extension, "a string");
+      if (extension.get_ref<const std::string&>().size() > kMaxLabelBytes) {
+        refuse(longer_than(which + "'s extension " + std::to_string(result.extensions.size()),
+                           kMaxLabelBytes));
+      }
       result.extensions.push_back(extension.get<std::string>());
     }
     return result;
+  }
+
+  static std::string longer_than(const std::string& what, std::size_t limit) {
+    return what + " is longer than " + std::to_string(limit) + " bytes";
   }
 
  private:
@@ -77,11 +99,27 @@ OpenDialogOptions read_open_dialog_options(const commands::Json& options,
   result.multiple = reader.boolean(options, "multiple").value_or(false);
   result.directory = reader.boolean(options, "directory").value_or(false);
   if (const commands::Json* filters = reader.sequence(options, "filters")) {
-    for (const commands::Json& filter : *filters) result.filters.push_back(reader.filter(filter));
+    if (filters->size() > kMaxFilters) {
+      reader.refuse("more than " + std::to_string(kMaxFilters) + " filters (" +
+                    std::to_string(filters->size()) + ")");
+    }
+    for (const commands::Json& filter : *filters) {
+      result.filters.push_back(reader.filter(filter, result.filters.size()));
+    }
   }
-  result.title = reader.string(options, "title");
-  result.default_path = reader.string(options, "defaultPath");
+  result.title = reader.bounded_string(options, "title", kMaxLabelBytes, "`title`");
+  result.default_path =
+      reader.bounded_string(options, "defaultPath", kMaxDefaultPathBytes, "`defaultPath`");
   return result;
+}
+
+std::string read_question_text(const commands::Json& args, std::string_view command) {
+  std::string text = commands::required_string(args, "message", command);
+  if (text.size() > kMaxQuestionBytes) {
+    throw commands::InvalidArgs(commands::invalid_args_text(
+        "message", command, "longer than " + std::to_string(kMaxQuestionBytes) + " bytes"));
+  }
+  return text;
 }
 
 }  // namespace tarnwick::bridges::dialog

@@ -190,6 +190,12 @@ TEST_F(DialogBridgeTest, RefusesBadArgumentsWithoutADialog) {
        {{"message", true}},
        "invalid args `message` for command `confirm`: invalid type: boolean `true`, expected a "
        "string"},
+      {"confirm",
+       {{"message", std::string(10'000'000, 'q')}},
+       "invalid args `message` for command `confirm`: longer than 4096 bytes"},
+      {"open",
+       {{"options", {{"title", std::string(300, 't')}}}},
+       "invalid args `options` for command `open`: `title` is longer than 256 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.dump());

@@ -1,0 +1,128 @@
+// The page bridge's bounds and its promise that every call settles, in the
+// real web view: messages past the size limit, text cut in the middle of a
+// character, dialogs past their limits, and answers the shell fails to make.
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startApp, type App } from "../support/app";
+
+const kDatabase = "sqlite:tarnwick.db";
+const kMessageLimit = 1024 * 1024;
+const kTooLarge = "invalid ipc message: larger than 1 MiB (1048576 bytes)";
+
+// Posts text to the host past the bridge object, as a page can; the reply.
+async function postRaw(app: App, text: string): Promise<unknown> {
+  return app.driver.executeAsyncScript(
+    `const [text, done] = arguments;
+     window.webkit.messageHandlers.ipc.postMessage(text).then(done, (error) => done("rejected: " + error));`,
+    text,
+  );
+}
+
+// A select of the length of a string of length units, sent through the
+// bridge; the string is made in the page so that WebDriver carries none.
+async function selectLengthOf(app: App, length: number): Promise<unknown> {
+  return app.driver.executeAsyncScript(
+    `const [db, length, done] = arguments;
+     window.__TARNWICK_BRIDGE__.invoke("plugin:sql|select",
+       { db, query: "SELECT length(?) AS n", values: ["x".repeat(length)] })
+       .then((value) => done({ ok: value }), (error) => done({ err: error }));`,
+    kDatabase,
+    length,
+  );
+}
+
+describe("the page bridge", () => {
+  let app: App;
+  beforeAll(async () => {
+    app = await startApp();
+    const load = await app.invoke("plugin:sql|load", { db: kDatabase });
+    if (!("ok" in load)) throw new Error(`the database did not load: ${String(load.err)}`);
+  });
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it("carries a message up to the size limit and refuses a longer one, in the page and in the host", async () => {
+    // The message around the value: {"key":"…","cmd":…,"args":{…,"values":["…"]}}.
+    const envelope = JSON.stringify({
+      key: "0123456789abcdef0123456789abcdef",
+      cmd: "plugin:sql|select",
+      args: { db: kDatabase, query: "SELECT length(?) AS n", values: [""] },
+    }).length;
+    const fits = kMessageLimit - envelope;
+    expect(await selectLengthOf(app, fits)).toEqual({ ok: [{ n: fits }] });
+    expect(await selectLengthOf(app, fits + 1)).toEqual({ err: kTooLarge });
+    expect(await selectLengthOf(app, 100_000_000)).toEqual({ err: kTooLarge });
+    // A page that posts past the bridge object meets the host's own check.
+    expect(
+      await app.driver.executeAsyncScript(
+        `const [done] = arguments;
+         window.webkit.messageHandlers.ipc.postMessage("x".repeat(${kMessageLimit + 1})).then(done);`,
+      ),
+    ).toBe(JSON.stringify({ err: kTooLarge }));
+    expect(await postRaw(app, "not json")).toBe('{"err":"invalid ipc message: not a JSON object"}');
+    expect(await app.invoke("plugin:sql|select", { db: kDatabase, query: "SELECT 1 AS one" })).toEqual({
+      ok: [{ one: 1 }],
+    });
+  });
+
+  it("saves text cut in the middle of a character with the replacement character in its place", async () => {
+    await app.invoke("plugin:sql|execute", { db: kDatabase, query: "CREATE TABLE cut (text TEXT)", values: [] });
+    const cut = "caf\u{1F4F7}".slice(0, 4);
+    expect(
+      await app.invoke("plugin:sql|execute", { db: kDatabase, query: "INSERT INTO cut VALUES (?)", values: [cut] }),
+    ).toEqual({ ok: [1, 1] });
+    expect(await app.dbQuery("SELECT text FROM cut")).toEqual([{ text: "caf\uFFFD" }]);
+  });
+
+  it("refuses dialogs past their limits without showing one", async () => {
+    await app.addDialogAnswers("/picked/by/the/script.png");
+    const filters = Array.from({ length: 10_000 }, (_, i) => ({
+      name: `F${i}`,
+      extensions: Array.from({ length: 10 }, (_, j) => `e${j}`),
+    }));
+    expect(await app.invoke("plugin:dialog|open", { options: { filters } })).toEqual({
+      err: "invalid args `options` for command `open`: more than 32 filters (10000)",
+    });
+    expect(
+      await app.driver.executeAsyncScript(
+        `const [done] = arguments;
+         window.confirm("q".repeat(100000)).then(done, (error) => done("rejected: " + error));`,
+      ),
+    ).toBe("rejected: invalid args `message` for command `confirm`: longer than 4096 bytes");
+    // Neither consumed the scripted answer: no dialog was asked for.
+    expect(await app.invoke("plugin:dialog|open", { options: {} })).toEqual({ ok: "/picked/by/the/script.png" });
+  });
+});
+
+describe("a call whose answer the shell fails to make", () => {
+  let app: App;
+  beforeAll(async () => {
+    app = await startApp({
+      replyFaults: {
+        "plugin:sql|select": "answer_text",
+        "plugin:sql|execute": "hand_over",
+        "plugin:dialog|confirm": "script_value",
+      },
+    });
+  });
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it("is rejected with a text, and other calls are still answered", async () => {
+    expect(await app.invoke("plugin:sql|load", { db: kDatabase })).toEqual({ ok: kDatabase });
+    expect(await app.invoke("plugin:sql|select", { db: kDatabase, query: "SELECT 1", values: [] })).toEqual({
+      err: "the answer could not be sent to the page: writing the answer was made to fail",
+    });
+    expect(await app.invoke("plugin:sql|execute", { db: kDatabase, query: "SELECT 1", values: [] })).toEqual({
+      err: "the call ended without an answer",
+    });
+    expect(
+      await app.driver.executeAsyncScript(
+        `const [done] = arguments;
+         window.confirm("Delete?").then(done, (error) => done("rejected: " + error));`,
+      ),
+    ).toBe("rejected: the answer could not be sent to the page: its text could not be made into a script value");
+    expect(await app.invoke("plugin:sql|load", { db: kDatabase })).toEqual({ ok: kDatabase });
+  });
+});
