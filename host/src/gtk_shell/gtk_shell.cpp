@@ -86,10 +86,6 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
 
   gtk_main();
 
-  // The window's destruction may still sit in the display connection's
-  // buffer, and nothing reads events any more: without the flush it would
-  // stay on the screen while the bridges end, up to the SQL bridge's grace.
-  if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
   builder.bridges.notify_exit();
   return 0;
 }

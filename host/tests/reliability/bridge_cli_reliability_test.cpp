@@ -50,6 +50,12 @@ double milliseconds_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// A save that, once it has the lock, takes a moment of work of its own (a
+// million rows counted), where an interrupt would stop it.
+constexpr const char* kSlowSave =
+    "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT "
+    "1000000) SELECT 'saved' FROM (SELECT count(*) FROM c)";
+
 // True while another connection holds the database's write lock.
 bool write_lock_held(const std::filesystem::path& database) {
   PlainDatabase outside(database);
@@ -98,7 +104,7 @@ TEST(BridgeCliReliability, KeepsAWriteThatEndsWithinTheGraceAfterTheInputCloses)
     slow_disk.run("BEGIN IMMEDIATE");
     // The CLI hands a line to the bridge before it reads the next, so the
     // insert is with its pool before the end of the input is seen.
-    ASSERT_TRUE(cli.send(execute_request(2, "INSERT INTO kept VALUES ('saved')", "[]")));
+    ASSERT_TRUE(cli.send(execute_request(2, kSlowSave, "[]")));
     cli.close_input();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     slow_disk.run("ROLLBACK");
