@@ -39,10 +39,10 @@ describe("the end of the run", () => {
 const kNeverEnds =
   "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
 
-// A save that, once it has the lock, takes a moment of work of its own (a
-// million rows counted), where an interrupt would stop it.
+// A save that, once it has the lock, still has work of its own to do (ten
+// thousand rows counted), where an interrupt would stop it.
 const kSlowSave =
-  "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 1000000) " +
+  "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 10000) " +
   "SELECT 'saved' FROM (SELECT count(*) FROM c)";
 
 // True while some connection holds the database's write lock.

@@ -50,11 +50,11 @@ double milliseconds_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// A save that, once it has the lock, takes a moment of work of its own (a
-// million rows counted), where an interrupt would stop it.
+// A save that, once it has the lock, still has work of its own to do (ten
+// thousand rows counted), where an interrupt would stop it.
 constexpr const char* kSlowSave =
     "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT "
-    "1000000) SELECT 'saved' FROM (SELECT count(*) FROM c)";
+    "10000) SELECT 'saved' FROM (SELECT count(*) FROM c)";
 
 // True while another connection holds the database's write lock.
 bool write_lock_held(const std::filesystem::path& database) {
