@@ -1,9 +1,10 @@
 // Closing the main window ends the run: nothing holds it back, and the SQL
 // bridge closes its connections on the way out, even under a statement that
 // would never end by itself.
+import { spawn, spawnSync } from "node:child_process";
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import path from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
 import { startApp, type App } from "../support/app";
 import { waitFor } from "../support/programs.mjs";
 
@@ -33,7 +34,47 @@ describe("the end of the run", () => {
   });
 });
 
-const kNeverEnds = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+// A write that never ends by itself; it holds the write lock from its first
+// step, which tells another connection that it runs.
+const kNeverEnds =
+  "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+
+// A save that, once it has the lock, still has work of its own to do (ten
+// thousand rows counted), where an interrupt would stop it.
+const kSlowSave =
+  "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 10000) " +
+  "SELECT 'saved' FROM (SELECT count(*) FROM c)";
+
+// True while some connection holds the database's write lock.
+function writeLockHeld(database: string): boolean {
+  const probe = spawnSync("sqlite3", [database, "BEGIN IMMEDIATE; ROLLBACK;"], { encoding: "utf8" });
+  return probe.status !== 0 && probe.stderr.includes("database is locked");
+}
+
+// Whether the program's process shows a window on the run's display.
+function windowShown(pid: number): boolean {
+  const search = spawnSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], {
+    encoding: "utf8",
+    env: { ...process.env, DISPLAY: inject("display") },
+  });
+  return search.stdout.trim() !== "";
+}
+
+// Sends a statement from the page without waiting for its answer, then a
+// call that is answered: the page's calls reach the bridge in order, so
+// the statement is with its pool once that answer is in.
+async function sendStatement(app: App, query: string): Promise<void> {
+  await app.driver.executeScript(
+    `window.__TARNWICK_BRIDGE__.invoke("plugin:sql|execute",
+       { db: "sqlite:tarnwick.db", query: arguments[0], values: [] }).catch(() => {});`,
+    query,
+  );
+  expect(
+    await app.invoke("plugin:sql|select", { db: "sqlite:tarnwick.db", query: "SELECT 1 AS one", values: [] }),
+  ).toEqual({
+    ok: [{ one: 1 }],
+  });
+}
 
 // The program's processes that run on dataHome (a process that has ended
 // and is not yet reaped has no command line left).
@@ -62,7 +103,7 @@ describe("the end of the run while a statement runs", () => {
     await app?.close();
   });
 
-  it("ends the program when the window is closed", async () => {
+  it("ends the program soon after the grace when the window is closed", async () => {
     await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" });
     await app.invoke("plugin:sql|execute", {
       db: "sqlite:tarnwick.db",
@@ -70,21 +111,67 @@ describe("the end of the run while a statement runs", () => {
       values: [],
     });
     expect(programsOn(app.dataHome)).toHaveLength(1);
-    // Sent without waiting for its answer, which would never come.
-    await app.driver.executeScript(
-      `window.__TARNWICK_BRIDGE__.invoke("plugin:sql|select",
-         { db: "sqlite:tarnwick.db", query: arguments[0], values: [] }).catch(() => {});`,
-      kNeverEnds,
-    );
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await sendStatement(app, kNeverEnds);
+    const database = path.join(app.appFolder, "tarnwick.db");
+    await waitFor("the statement to run", async () => (writeLockHeld(database) ? true : undefined), 15_000);
 
+    const [program] = programsOn(app.dataHome);
+    expect(windowShown(program!)).toBe(true);
     const closed = Date.now();
-    await app.driver.close();
-    // A hang guard, not a speed test.
+    // Answered only once the program has ended.
+    const closing = app.driver.close().catch(() => {});
+    // The window goes at once, while the statement still has its grace.
+    await waitFor("the window to go", async () => (windowShown(program!) ? undefined : true), 20_000);
+    console.log(`the window went ${Date.now() - closed} ms after it was closed`);
+    expect(programsOn(app.dataHome)).toEqual([program]);
+    // A hang guard, not a speed test: the grace is 5 s.
     const ended = async () => (programsOn(app.dataHome).length === 0 ? true : undefined);
-    await waitFor("the program to end", ended, 10_000);
+    await waitFor("the program to end", ended, 20_000);
+    await closing;
     console.log(`the program ended ${Date.now() - closed} ms after the window was closed`);
     expect(existsSync(path.join(app.appFolder, "tarnwick.db-wal"))).toBe(false);
     expect(await app.dbQuery("SELECT name FROM sqlite_master WHERE name = 'kept'")).toEqual([{ name: "kept" }]);
+    expect(await app.dbQuery("SELECT count(*) AS rows FROM kept")).toEqual([{ rows: 0 }]);
+  });
+});
+
+describe("the end of the run while a save waits for a slow disk", () => {
+  let app: App;
+  beforeAll(async () => {
+    app = await startApp();
+  });
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it("keeps the save", async () => {
+    await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" });
+    await app.invoke("plugin:sql|execute", {
+      db: "sqlite:tarnwick.db",
+      query: "CREATE TABLE kept (value TEXT)",
+      values: [],
+    });
+    // Another connection holding the write lock stands for the slow disk.
+    const database = path.join(app.appFolder, "tarnwick.db");
+    const slowDisk = spawn("sqlite3", [database], { stdio: ["pipe", "ignore", "ignore"] });
+    try {
+      slowDisk.stdin.write("BEGIN IMMEDIATE;\n");
+      await waitFor("the slow disk to hold the lock", async () => (writeLockHeld(database) ? true : undefined), 15_000);
+      await sendStatement(app, kSlowSave);
+
+      const [program] = programsOn(app.dataHome);
+      // Answered only once the program has ended.
+      const closing = app.driver.close().catch(() => {});
+      await waitFor("the window to go", async () => (windowShown(program!) ? undefined : true), 20_000);
+      // The disk takes a second more.
+      await new Promise((resolve) => setTimeout(resolve, 1_000));
+      slowDisk.stdin.end("ROLLBACK;\n.quit\n");
+      const ended = async () => (programsOn(app.dataHome).length === 0 ? true : undefined);
+      await waitFor("the program to end", ended, 20_000);
+      await closing;
+    } finally {
+      slowDisk.kill();
+    }
+    expect(await app.dbQuery("SELECT value FROM kept")).toEqual([{ value: "saved" }]);
   });
 });

@@ -21,8 +21,11 @@ using Clock = std::chrono::steady_clock;
 using testing::BridgeCliProcess;
 
 constexpr auto kPatience = std::chrono::seconds(30);
+// A write that never ends by itself: it holds the write lock from its first
+// step, so that whoever holds the lock next can tell that it runs.
 constexpr const char* kNeverEnds =
-    "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
+    "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+    "SELECT count(*) FROM c";
 
 std::filesystem::path database_in(const std::filesystem::path& data_home) {
   return data_home / "com.local.tarnwick" / "tarnwick.db";
@@ -48,22 +51,98 @@ double milliseconds_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-TEST(BridgeCliReliability, EndsPromptlyWhenTheInputClosesWhileAStatementRuns) {
+// A save that, once it has the lock, still has work of its own to do (ten
+// thousand rows counted), where an interrupt would stop it.
+constexpr const char* kSlowSave =
+    "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT "
+    "10000) SELECT 'saved' FROM (SELECT count(*) FROM c)";
+
+// True while another connection holds the database's write lock.
+bool write_lock_held(const std::filesystem::path& database) {
+  PlainDatabase outside(database);
+  try {
+    outside.run("PRAGMA busy_timeout = 0; BEGIN IMMEDIATE; ROLLBACK");
+    return false;
+  } catch (const std::runtime_error&) {
+    return true;
+  }
+}
+
+void wait_until_write_lock_held(const std::filesystem::path& database) {
+  const auto give_up = Clock::now() + kPatience;
+  while (!write_lock_held(database)) {
+    ASSERT_LT(Clock::now(), give_up) << "the statement never took the write lock";
+    std::this_thread::yield();
+  }
+}
+
+TEST(BridgeCliReliability, EndsSoonAfterTheGraceWhenTheInputClosesWhileAStatementRuns) {
   TemporaryFolder home;
   auto cli = start_bridge_cli(home.path());
   expect_answer(cli, load_request(1), R"({"id":1,"ok")");
   expect_answer(cli, execute_request(0, "CREATE TABLE kept (v)", "[]"), R"({"id":0,"ok")");
-  ASSERT_TRUE(cli.send(select_request(2, kNeverEnds)));
-  // Give the statement time to be well under way; it never answers by itself.
-  EXPECT_FALSE(cli.read_line(std::chrono::milliseconds(300)).has_value());
+  ASSERT_TRUE(cli.send(execute_request(2, kNeverEnds, "[]")));
+  wait_until_write_lock_held(database_in(home.path()));
   const auto closed = Clock::now();
   cli.close_input();
-  // A hang guard, not a speed test.
-  expect_clean_exit(cli.wait_for_exit(std::chrono::seconds(10)));
+  // A hang guard, not a speed test: the grace is 5 s.
+  expect_clean_exit(cli.wait_for_exit(std::chrono::seconds(20)));
   std::cout << "exit after the input closed: " << milliseconds_since(closed) << " ms\n";
   EXPECT_EQ(cli.read_line(kPatience),
             R"({"id":2,"err":"error returned from database: (code: 9) interrupted"})");
   EXPECT_FALSE(std::filesystem::exists(database_in(home.path()).string() + "-wal"));
+}
+
+// A save that the disk holds up for a second after the input closed is
+// still written: the other connection stands for the slow disk.
+TEST(BridgeCliReliability, KeepsAWriteThatEndsWithinTheGraceAfterTheInputCloses) {
+  TemporaryFolder home;
+  auto cli = start_bridge_cli(home.path());
+  expect_answer(cli, load_request(1), R"({"id":1,"ok")");
+  expect_answer(cli, execute_request(0, "CREATE TABLE kept (v)", "[]"), R"({"id":0,"ok")");
+  {
+    PlainDatabase slow_disk(database_in(home.path()));
+    slow_disk.run("BEGIN IMMEDIATE");
+    // The CLI hands a line to the bridge before it reads the next, so the
+    // insert is with its pool before the end of the input is seen.
+    ASSERT_TRUE(cli.send(execute_request(2, kSlowSave, "[]")));
+    cli.close_input();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    slow_disk.run("ROLLBACK");
+  }
+  expect_clean_exit(cli.wait_for_exit(kPatience));
+  EXPECT_EQ(cli.read_line(kPatience), R"({"id":2,"ok":[1,1]})");
+  PlainDatabase outside(database_in(home.path()));
+  EXPECT_EQ(outside.text_of("SELECT group_concat(v) FROM kept"), "saved");
+}
+
+// Every pool may hold threads and files; the page cannot open them without
+// end, and its own database loads whatever it did.
+TEST(BridgeCliReliability, LoadsPastThePoolCapAreRefusedAndTheMainDatabaseStillLoads) {
+  constexpr int kCap = 32;
+  TemporaryFolder home;
+  auto cli = start_bridge_cli(home.path());
+  for (int n = 0; n < kCap + 2; ++n) {
+    SCOPED_TRACE(n);
+    const std::string db = "sqlite:other-" + std::to_string(n) + ".db";
+    if (n < kCap) {
+      expect_answer(cli, load_request(n, db), "{\"id\":" + std::to_string(n) + ",\"ok\"");
+      expect_answer(cli, select_request(1000 + n, "SELECT 1 AS one", db),
+                    "{\"id\":" + std::to_string(1000 + n) + R"(,"ok":[{"one":1}]})");
+    } else {
+      expect_answer(
+          cli, load_request(n, db),
+          "{\"id\":" + std::to_string(n) +
+              R"(,"err":"too many databases loaded: at most 32 besides sqlite:tarnwick.db"})");
+    }
+  }
+  expect_answer(cli, load_request(-1), R"({"id":-1,"ok":"sqlite:tarnwick.db"})");
+  expect_answer(cli, select_request(-2, "SELECT 1 AS one"), R"({"id":-2,"ok":[{"one":1}]})");
+  // Loading a name again replaces its pool and adds none.
+  expect_answer(cli, load_request(-3, "sqlite:other-0.db"), R"({"id":-3,"ok")");
+  cli.close_input();
+  expect_clean_exit(cli.wait_for_exit(kPatience));
+  EXPECT_FALSE(std::filesystem::exists(database_in(home.path()).parent_path() / "other-32.db"));
 }
 
 // The faults of native memory through the program itself: before, the

@@ -16,10 +16,8 @@ testing::BridgeCliProcess start_bridge_cli(const std::filesystem::path& data_hom
   return testing::BridgeCliProcess(bridge_cli(), data_home);
 }
 
-std::string load_request(int id) {
-  return nlohmann::json{
-      {"id", id}, {"cmd", "plugin:sql|load"}, {"args", {{"db", "sqlite:tarnwick.db"}}}}
-      .dump();
+std::string load_request(int id, const std::string& db) {
+  return nlohmann::json{{"id", id}, {"cmd", "plugin:sql|load"}, {"args", {{"db", db}}}}.dump();
 }
 
 std::string execute_request(int id, const std::string& query, const std::string& values_json) {
@@ -32,10 +30,9 @@ std::string execute_request(int id, const std::string& query, const std::string&
       .dump();
 }
 
-std::string select_request(int id, const std::string& query) {
-  return nlohmann::json{{"id", id},
-                        {"cmd", "plugin:sql|select"},
-                        {"args", {{"db", "sqlite:tarnwick.db"}, {"query", query}}}}
+std::string select_request(int id, const std::string& query, const std::string& db) {
+  return nlohmann::json{
+      {"id", id}, {"cmd", "plugin:sql|select"}, {"args", {{"db", db}, {"query", query}}}}
       .dump();
 }
 

@@ -12,9 +12,11 @@ namespace tarnwick::reliability {
 // The program built beside the tests, with data_home as its data folder.
 testing::BridgeCliProcess start_bridge_cli(const std::filesystem::path& data_home);
 
-// A load, a statement or a close of the database "sqlite:tarnwick.db".
-std::string load_request(int id);
+inline constexpr const char* kMainDatabase = "sqlite:tarnwick.db";
+
+// A load or a statement, on the database "sqlite:tarnwick.db" unless named.
+std::string load_request(int id, const std::string& db = kMainDatabase);
 std::string execute_request(int id, const std::string& query, const std::string& values_json);
-std::string select_request(int id, const std::string& query);
+std::string select_request(int id, const std::string& query, const std::string& db = kMainDatabase);
 
 }  // namespace tarnwick::reliability

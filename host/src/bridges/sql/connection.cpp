@@ -98,10 +98,25 @@ std::string nul_in_query_text(std::size_t offset) {
   return "query holds a NUL byte at offset " + std::to_string(offset) + ": nothing was run";
 }
 
+std::string answer_too_large_text(std::size_t limit) {
+  return "answer too large: the rows pass " + std::to_string(limit) +
+         " bytes of JSON text, the limit of one answer";
+}
+
+std::string value_too_big_note(std::size_t limit) {
+  return " (a value or row holds at most " + std::to_string(limit) + " bytes)";
+}
+
 Connection::Connection(const std::filesystem::path& file, const ConnectionSettings& settings)
     : db_(open_database(file)),
       statements_(settings.statement_cache_capacity),
-      opened_at_(std::chrono::steady_clock::now()) {
+      opened_at_(std::chrono::steady_clock::now()),
+      max_value_bytes_(settings.max_value_bytes),
+      max_answer_bytes_(settings.max_answer_bytes) {
+  // Without it SQLite makes values of up to a billion bytes, and an answer
+  // holding one is several times that as JSON text.
+  const auto length_limit = std::clamp<std::size_t>(settings.max_value_bytes, 1, INT_MAX);
+  sqlite3_limit(db_.get(), SQLITE_LIMIT_LENGTH, static_cast<int>(length_limit));
   const auto busy_ms =
       std::clamp<std::chrono::milliseconds::rep>(settings.busy_timeout.count(), 0, INT_MAX);
   if (sqlite3_busy_timeout(db_.get(), static_cast<int>(busy_ms)) != SQLITE_OK) {
@@ -208,17 +223,24 @@ std::int64_t Connection::run_statements(std::string_view query, const commands::
           if (rows == nullptr) continue;
           if (!writer) writer.emplace(statement);
           if (rows->back() != '[') rows->push_back(',');
-          writer->append_row(statement, *rows);
+          // The closing bracket still has to fit.
+          if (!writer->append_row(statement, *rows,
+                                  std::max<std::size_t>(max_answer_bytes_, 1) - 1)) {
+            throw std::length_error(answer_too_large_text(max_answer_bytes_));
+          }
         }
       }
       if (rc != SQLITE_DONE) throw DatabaseError::last_error_of(db);
       if (schema_check) schema_check->finish();
       if (sqlite3_total_changes64(db) != total_before) changed += sqlite3_changes64(db);
     }
-  } catch (const DatabaseError&) {
+  } catch (const DatabaseError& error) {
     // SQLite's own text for a refusal is a bare "not authorized".
     const std::string refusal = authorizer_.take_refusal();
     if (!refusal.empty()) throw DatabaseError(SQLITE_AUTH, refusal);
+    if (error.extended_code() == SQLITE_TOOBIG) {
+      throw error.with_note(value_too_big_note(max_value_bytes_));
+    }
     throw;
   }
   if (rows != nullptr) {

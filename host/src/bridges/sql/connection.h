@@ -30,16 +30,25 @@ inline constexpr std::string_view kTransactionRolledBackNote =
 // stop reading there and silently leave out what follows.
 std::string nul_in_query_text(std::size_t offset);
 
+// The refusal of a select whose rows' JSON text would pass limit bytes: the
+// answer stops being written as soon as it does.
+std::string answer_too_large_text(std::size_t limit);
+// Appended to SQLite's "string or blob too big".
+std::string value_too_big_note(std::size_t limit);
+
 struct ConnectionSettings {
   std::chrono::milliseconds busy_timeout{5000};
   std::size_t statement_cache_capacity = 100;
+  std::size_t max_value_bytes = 8 << 20;
+  std::size_t max_answer_bytes = 32 << 20;
 };
 
 // Used by one thread at a time (it is opened without SQLite's own mutex).
 class Connection {
  public:
   // Opens file, creating it when missing, with foreign keys on, the busy
-  // timeout set and run defensively: no extension loading, no FTS3
+  // timeout and SQLite's length limit (max_value_bytes) set and run
+  // defensively: no extension loading, no FTS3
   // tokenizer pointers, an untrusted schema, and the statements of
   // statement_authorizer.h refused. Throws DatabaseError.
   Connection(const std::filesystem::path& file, const ConnectionSettings& settings);
@@ -61,7 +70,8 @@ class Connection {
   std::string execute(std::string_view query, const commands::Json& values);
 
   // As execute, answering the JSON text of the rows of all statements as one
-  // list of objects (see RowWriter::append_row).
+  // list of objects (see RowWriter::append_row). Fails with
+  // answer_too_large_text once that text passes the settings' limit.
   std::string select(std::string_view query, const commands::Json& values);
 
   // Puts the database in write-ahead-log journal mode. Throws DatabaseError.
@@ -97,6 +107,8 @@ class Connection {
   std::chrono::steady_clock::time_point opened_at_;
   bool reusable_ = true;
   std::atomic<bool> interrupted_ = false;
+  std::size_t max_value_bytes_;
+  std::size_t max_answer_bytes_;
 };
 
 }  // namespace tarnwick::bridges::sql

@@ -1,8 +1,9 @@
 #include "bridges/sql/connection_pool.h"
 
 #include <algorithm>
-#include <system_error>
 #include <utility>
+
+#include "system/thread_spawn.h"
 
 namespace tarnwick::bridges::sql {
 
@@ -12,13 +13,23 @@ namespace {
 // An interrupt that lands between two statements of a job is lost when the
 // next one starts, so it is repeated until the job has ended.
 constexpr auto kInterruptRepeat = std::chrono::milliseconds(10);
+
+constexpr std::string_view kWorkerThread = "the sql bridge's connection thread";
+constexpr std::string_view kTimerThread = "the sql bridge's timer thread";
+
+void join_all(std::list<std::thread>& threads) {
+  for (auto& thread : threads) {
+    if (thread.joinable()) thread.join();
+  }
+  threads.clear();
+}
 }  // namespace
 
 ConnectionPool::ConnectionPool(std::filesystem::path file, SqlBridgeOptions options)
     : file_(std::move(file)),
       options_(std::move(options)),
-      settings_{options_.busy_timeout, options_.statement_cache_capacity},
-      timer_([this] { refuse_late_jobs(); }) {}
+      settings_{options_.busy_timeout, options_.statement_cache_capacity, options_.max_value_bytes,
+                options_.max_answer_bytes} {}
 
 ConnectionPool::~ConnectionPool() { close(); }
 
@@ -29,29 +40,55 @@ void ConnectionPool::submit(PoolJob job) {
     job.responder.reject(std::string(kPoolClosedText));
     return;
   }
+  Workers ended;
+  ended.swap(ended_workers_);
   queue_.push_back({std::move(job), Clock::now() + options_.acquire_timeout});
+  const std::optional<std::string> refusal = start_threads_for_queued_job();
+  if (refusal) {
+    Waiting stranded = std::move(queue_.back());
+    queue_.pop_back();
+    lock.unlock();
+    stranded.job.responder.reject(*refusal);
+  } else {
+    if (queue_.size() > free_workers_) queue_changed_.notify_one();
+    job_queued_.notify_one();
+    lock.unlock();
+  }
+  // They have left their last lock: each join returns at once.
+  join_all(ended);
+}
+
+std::optional<std::string> ConnectionPool::start_threads_for_queued_job() {
   const std::size_t limit = std::max<std::size_t>(options_.max_connections, 1);
   if (queue_.size() > free_workers_ && workers_.size() < limit) {
+    const auto slot = workers_.emplace(workers_.end());
     try {
-      workers_.emplace_back([this] { serve_jobs(); });
+      // The worker first takes mutex_, which is held here: it finds its
+      // slot filled in.
+      *slot = system::spawn_thread(kWorkerThread, [this, slot] { serve_jobs(slot); });
       ++free_workers_;
-    } catch (const std::system_error& error) {
+    } catch (const system::ThreadSpawnError& error) {
+      workers_.erase(slot);
       // With a worker running the job waits for it; with none it never runs.
-      if (workers_.empty()) {
-        Waiting stranded = std::move(queue_.back());
-        queue_.pop_back();
-        lock.unlock();
-        stranded.job.responder.reject(error.what());
-        return;
-      }
+      if (workers_.empty()) return error.what();
     }
   }
-  if (queue_.size() > free_workers_) queue_changed_.notify_one();
-  job_queued_.notify_one();
+  if (queue_.size() > free_workers_ && !timer_running_) {
+    // A timer that has stopped running has left its last lock.
+    if (timer_.joinable()) timer_.join();
+    try {
+      timer_ = system::spawn_thread(kTimerThread, [this] { refuse_late_jobs(); });
+      timer_running_ = true;
+    } catch (const system::ThreadSpawnError& error) {
+      // Nothing would refuse it when its wait runs out.
+      return error.what();
+    }
+  }
+  return std::nullopt;
 }
 
 void ConnectionPool::close() {
-  std::vector<std::thread> workers;
+  Workers workers;
   std::deque<Waiting> refused;
   {
     std::unique_lock lock(mutex_);
@@ -62,7 +99,14 @@ void ConnectionPool::close() {
   }
   job_queued_.notify_all();
   for (auto& waiting : refused) waiting.job.responder.reject(std::string(kPoolClosedText));
-  for (auto& worker : workers) worker.join();
+  join_all(workers);
+  {
+    // The workers that ended by themselves, including the ones just joined
+    // as they were ending.
+    std::lock_guard lock(mutex_);
+    workers.swap(ended_workers_);
+  }
+  join_all(workers);
 
   std::deque<Waiting> left;
   {
@@ -105,18 +149,22 @@ std::deque<ConnectionPool::Waiting> ConnectionPool::wait_for_jobs_to_end(
   return refused;
 }
 
-void ConnectionPool::serve_jobs() {
+void ConnectionPool::serve_jobs(Workers::iterator self) {
   std::unique_ptr<Connection> connection;
   Clock::time_point last_used;
   std::unique_lock lock(mutex_);
   for (;;) {
     if (queue_.empty()) {
       if (closing_) break;
+      // A worker without a connection has nothing to keep: a new one starts
+      // with the next job.
       if (!connection) {
-        job_queued_.wait(lock);
-      } else if (job_queued_.wait_until(lock, last_used + options_.idle_timeout) ==
-                     std::cv_status::timeout &&
-                 queue_.empty() && !closing_) {
+        --free_workers_;
+        break;
+      }
+      if (job_queued_.wait_until(lock, last_used + options_.idle_timeout) ==
+              std::cv_status::timeout &&
+          queue_.empty() && !closing_) {
         std::unique_ptr<Connection> idle = std::move(connection);
         lock.unlock();
         idle.reset();
@@ -134,10 +182,15 @@ void ConnectionPool::serve_jobs() {
     ++free_workers_;
     --running_jobs_;
     job_finished_.notify_all();
+    // A timer with no job left waiting ends.
+    if (timer_running_) queue_changed_.notify_all();
     lock.unlock();
     job.responder.respond(std::move(result));
     lock.lock();
   }
+  // A close waits for the workers it finds in workers_; one that ends by
+  // itself moves out, and whoever comes next joins it.
+  if (!closing_) ended_workers_.splice(ended_workers_.end(), workers_, self);
   lock.unlock();
   connection.reset();
 }
@@ -181,10 +234,7 @@ bool ConnectionPool::worn_out(const Connection& connection, Clock::time_point no
 void ConnectionPool::refuse_late_jobs() {
   std::unique_lock lock(mutex_);
   while (!timer_stopping_) {
-    if (queue_.size() <= free_workers_) {
-      queue_changed_.wait(lock);
-      continue;
-    }
+    if (queue_.size() <= free_workers_) break;
     const auto first_waiting = queue_.begin() + static_cast<std::ptrdiff_t>(free_workers_);
     const auto deadline = first_waiting->deadline;
     if (Clock::now() < deadline) {
@@ -197,6 +247,7 @@ void ConnectionPool::refuse_late_jobs() {
     late.responder.reject(std::string(kPoolTimedOutText));
     lock.lock();
   }
+  timer_running_ = false;
 }
 
 }  // namespace tarnwick::bridges::sql

@@ -1,6 +1,8 @@
 // The connections of one database file, each served by a worker thread of
 // its own. Opened lazily, up to the pool's limit; a request waits up to the
-// acquire timeout for a free one.
+// acquire timeout for a free one. An idle pool holds no thread: a worker
+// ends with its connection, and the timer that refuses late requests runs
+// only while one waits.
 #pragma once
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -41,7 +44,7 @@ struct PoolJob {
 
 class ConnectionPool {
  public:
-  // Opens nothing yet. Throws std::system_error when its timer thread cannot start.
+  // Opens nothing and starts no thread yet.
   ConnectionPool(std::filesystem::path file, SqlBridgeOptions options);
   // Closes the pool (see close).
   ~ConnectionPool();
@@ -51,8 +54,9 @@ class ConnectionPool {
   // Any thread; returns at once. The job runs when a connection is free
   // (opening one when fewer than the limit are open). It is refused with
   // kPoolTimedOutText when every connection stays busy for the whole acquire
-  // timeout, with the database's error when a connection does not open, and
-  // with kPoolClosedText once the pool is closing.
+  // timeout, with the database's error when a connection does not open, with
+  // system::ThreadSpawnError's text when no thread could take it or time
+  // its wait, and with kPoolClosedText once the pool is closing.
   void submit(PoolJob job);
 
   // Any thread but the pool's own. Takes no more jobs, lets the queued and
@@ -71,8 +75,13 @@ class ConnectionPool {
     std::chrono::steady_clock::time_point deadline;
   };
 
-  void serve_jobs();        // body of each connection's worker
-  void refuse_late_jobs();  // body of the timer thread
+  using Workers = std::list<std::thread>;
+
+  void serve_jobs(Workers::iterator self);  // body of each connection's worker
+  void refuse_late_jobs();                  // body of the timer thread
+  // With mutex_ held, after job was queued: starts what it needs. Answers
+  // the spawn failure's text when the job had to be taken back out.
+  std::optional<std::string> start_threads_for_queued_job();
   commands::CommandResult serve(PoolJob& job, std::unique_ptr<Connection>& connection,
                                 std::chrono::steady_clock::time_point& last_used);
   // With mutex_ held: waits until no job is queued or running, or, past the
@@ -90,13 +99,15 @@ class ConnectionPool {
   std::condition_variable queue_changed_;  // wakes the timer
   std::condition_variable job_finished_;   // wakes a close
   std::deque<Waiting> queue_;              // oldest first, so earliest deadline first
-  std::vector<std::thread> workers_;       // one per connection slot in use
+  Workers workers_;                        // one per connection slot in use
+  Workers ended_workers_;                  // done with their work, to be joined
   std::size_t free_workers_ = 0;           // workers not running a job, started or starting
   std::size_t running_jobs_ = 0;           // taken out of the queue and not yet done
   std::vector<Connection*> in_use_;        // the open connections of the running jobs
   std::optional<std::chrono::steady_clock::time_point> interrupt_from_;
   bool closing_ = false;
   bool timer_stopping_ = false;
+  bool timer_running_ = false;
   std::thread timer_;
 };
 

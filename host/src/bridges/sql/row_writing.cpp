@@ -42,6 +42,16 @@ void append_column(sqlite3_stmt* statement, int column, std::string& out) {
   }
 }
 
+// The fewest characters column can take as JSON: a string is at least its
+// bytes and its quotation marks, a blob a digit and a comma for each byte.
+std::size_t least_json_size(sqlite3_stmt* statement, int column) {
+  const int type = sqlite3_column_type(statement, column);
+  if (type != SQLITE_TEXT && type != SQLITE_BLOB) return 1;
+  // The size as UTF-8, as the column is read when written.
+  const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement, column));
+  return type == SQLITE_TEXT ? size + 2 : 2 * size + 1;
+}
+
 }  // namespace
 
 RowWriter::RowWriter(sqlite3_stmt* statement) {
@@ -64,19 +74,22 @@ RowWriter::RowWriter(sqlite3_stmt* statement) {
   }
 }
 
-void RowWriter::append_row(sqlite3_stmt* statement, std::string& out) const {
+bool RowWriter::append_row(sqlite3_stmt* statement, std::string& out, std::size_t limit) const {
   if (members_.empty()) {
     out.append("{}");
-    return;
+    return out.size() <= limit;
   }
   char separator = '{';
   for (const Member& member : members_) {
+    const std::size_t least = 1 + member.key.size() + least_json_size(statement, member.column);
+    if (out.size() > limit || limit - out.size() < least) return false;
     out.push_back(separator);
     separator = ',';
     out.append(member.key);
     append_column(statement, member.column, out);
   }
   out.push_back('}');
+  return out.size() <= limit;
 }
 
 }  // namespace tarnwick::bridges::sql

@@ -84,6 +84,12 @@ std::function<commands::CommandResult(Connection&)> statement_runner(bool with_r
 
 }  // namespace
 
+std::string too_many_pools_text(std::size_t limit, std::string_view main_database) {
+  std::string text = "too many databases loaded: at most ";
+  text.append(std::to_string(limit)).append(" besides ").append(main_database);
+  return text;
+}
+
 SqlBridge::SqlBridge(std::filesystem::path app_folder, SqlBridgeOptions options)
     : app_folder_(std::move(app_folder)),
       options_(std::move(options)),
@@ -126,9 +132,30 @@ void SqlBridge::load(commands::CommandRequest& request) {
     request.responder.reject(std::string(kPoolClosedText));
     return;
   }
+  {
+    std::lock_guard lock(mutex_);
+    const bool counted =
+        db != options_.main_database && !pools_.contains(db) && !loading_.contains(db);
+    if (counted && pools_counted_besides(db) >= options_.max_pools) {
+      request.responder.reject(too_many_pools_text(options_.max_pools, options_.main_database));
+      return;
+    }
+    loading_.insert(db);
+  }
   tasks_->post([this, db = std::move(db), file = std::move(*file), responder = request.responder] {
     open_pool(db, file, responder);
+    std::lock_guard lock(mutex_);
+    loading_.erase(loading_.find(db));
   });
+}
+
+std::size_t SqlBridge::pools_counted_besides(std::string_view db) const {
+  std::set<std::string_view> names;
+  for (const auto& [name, pool] : pools_) names.insert(name);
+  for (const auto& name : loading_) names.insert(name);
+  names.erase(options_.main_database);
+  names.erase(db);
+  return names.size();
 }
 
 void SqlBridge::open_pool(const std::string& db, const std::filesystem::path& file,

@@ -8,7 +8,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bridges/sql/connection_pool.h"
@@ -17,6 +19,8 @@
 #include "commands/task_pool.h"
 
 namespace tarnwick::bridges::sql {
+
+std::string too_many_pools_text(std::size_t limit, std::string_view main_database);
 
 class SqlBridge final : public commands::Bridge {
  public:
@@ -34,7 +38,9 @@ class SqlBridge final : public commands::Bridge {
   //     missing or empty file made a database in write-ahead-log mode (a
   //     creation that fails leaves no file); answers db. Loading the
   //     same db again replaces its pool, closing the old one once its
-  //     statements are done.
+  //     statements are done. Past the options' max_pools databases (the
+  //     main database aside, which always loads) a new name is refused
+  //     with too_many_pools_text.
   //   execute: answers [rows affected, last insert id].
   //   select: answers the rows, keys in result-column order.
   //   close: closes the pool of db and answers true.
@@ -61,6 +67,9 @@ class SqlBridge final : public commands::Bridge {
   // On a worker of tasks_.
   void open_pool(const std::string& db, const std::filesystem::path& file,
                  const commands::Responder& responder);
+  // With mutex_ held: the names loaded or being loaded that count against
+  // max_pools, besides db.
+  std::size_t pools_counted_besides(std::string_view db) const;
   // With mutex_ held: keeps pool where on_exit finds it while it closes.
   std::shared_ptr<ConnectionPool> retire(std::unique_ptr<ConnectionPool> pool);
   // Any thread but the pool's own: closes a retired pool and forgets it.
@@ -74,6 +83,8 @@ class SqlBridge final : public commands::Bridge {
   // that a pool taken out of the map has received every statement it will.
   std::mutex mutex_;
   std::map<std::string, std::unique_ptr<ConnectionPool>, std::less<>> pools_;
+  // The names of the loads posted and not yet done, once per load.
+  std::multiset<std::string, std::less<>> loading_;
   // Taken out of pools_ (closed or replaced) and still closing.
   std::vector<std::shared_ptr<ConnectionPool>> retiring_;
 };

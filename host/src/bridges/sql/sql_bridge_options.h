@@ -4,10 +4,16 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <string>
 
 namespace tarnwick::bridges::sql {
 
 struct SqlBridgeOptions {
+  // Databases loaded at once, not counting main_database; a load past it is
+  // refused. Each pool may hold up to max_connections threads and files.
+  std::size_t max_pools = 32;
+  // The interface's own database, which always loads.
+  std::string main_database = "sqlite:tarnwick.db";
   // Connections one pool opens at most (at least one is always allowed).
   std::size_t max_connections = 10;
   // How long a statement waits for a free connection before it is refused.
@@ -22,9 +28,16 @@ struct SqlBridgeOptions {
   // still run: a write sent just before the window closed is kept. Past it
   // the running ones are interrupted and the waiting ones refused, so that
   // no statement, however long, holds the program open.
-  std::chrono::milliseconds exit_grace = std::chrono::milliseconds(250);
+  // Long enough for a save on a slow or busy disk.
+  std::chrono::milliseconds exit_grace = std::chrono::seconds(5);
   // Prepared statements each connection keeps (at least the last one).
   std::size_t statement_cache_capacity = 100;
+  // The longest string or blob SQLite makes or reads, and the largest row:
+  // a notes document of thousands of pages fits.
+  std::size_t max_value_bytes = 8 << 20;
+  // The longest JSON text of a select's rows: a library of thousands of
+  // projects is a few MB.
+  std::size_t max_answer_bytes = 32 << 20;
   // Only tests set this: called on the connection's worker, with the
   // connection taken, right before a request's statements run. Holding it
   // keeps that connection busy.

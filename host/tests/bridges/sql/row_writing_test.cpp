@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "bridges/sql/sqlite_handles.h"
@@ -28,7 +29,7 @@ class RowWritingTest : public ::testing::Test {
     const RowWriter writer(statement.get());
     std::string out;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
-      writer.append_row(statement.get(), out);
+      EXPECT_TRUE(writer.append_row(statement.get(), out, SIZE_MAX));
       out.push_back('\n');
     }
     return out;
@@ -76,6 +77,39 @@ TEST_F(RowWritingTest, WritesEveryRowWithTheSameKeys) {
             "{\"id\":1,\"name\":\"one\",\"score\":1.5,\"data\":[1]}\n"
             "{\"id\":2,\"name\":null,\"score\":null,\"data\":null}\n"
             "{\"id\":3,\"name\":\"x\",\"score\":4.0,\"data\":\"not a blob\"}\n");
+}
+
+// A row stops being written once it passes the limit, and a column that
+// could not fit even at its shortest is not written at all.
+TEST_F(RowWritingTest, StopsAtTheLimit) {
+  sqlite3_stmt* raw = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db_.get(), "SELECT 'abc' AS t, x'0102' AS b, zeroblob(1000) AS z",
+                               -1, &raw, nullptr),
+            SQLITE_OK);
+  StatementHandle statement(raw);
+  ASSERT_EQ(sqlite3_step(statement.get()), SQLITE_ROW);
+  const RowWriter writer(statement.get());
+  std::string whole;
+  ASSERT_TRUE(writer.append_row(statement.get(), whole, SIZE_MAX));
+  const std::string start = R"({"t":"abc","b":[1,2])";
+  ASSERT_EQ(whole.substr(0, start.size()), start);
+  const struct {
+    std::size_t limit;
+    bool fits;
+    std::size_t most_written;
+  } cases[] = {
+      {whole.size(), true, whole.size()},
+      {whole.size() - 1, false, whole.size()},
+      // The zero blob needs 2001 characters at least: it is left out.
+      {start.size() + 100, false, start.size()},
+      {3, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.limit);
+    std::string out;
+    EXPECT_EQ(writer.append_row(statement.get(), out, c.limit), c.fits);
+    EXPECT_LE(out.size(), c.most_written);
+  }
 }
 
 }  // namespace

@@ -439,6 +439,74 @@ TEST_F(SqlHostileInputTest, ARefusedSchemaObjectIsFoundInATransactionAndOnceItRe
             R"([{"name":"later"}])");
   execute(*bridge_, "DROP TRIGGER later");
   expect_untouched("[]");
+
+// Values and answers of gigabytes: SQLite makes no value past the length
+// limit, and a select stops writing its answer as soon as it passes its own.
+TEST_F(SqlHostileInputTest, OversizedValuesAndAnswersAreRefusedNamingTheirLimit) {
+  const SqlBridgeOptions defaults;
+  const std::string too_big = "error returned from database: (code: 18) string or blob too big" +
+                              value_too_big_note(defaults.max_value_bytes);
+  const std::string too_large = answer_too_large_text(defaults.max_answer_bytes);
+  EXPECT_EQ(too_big,
+            "error returned from database: (code: 18) string or blob too big (a value or row "
+            "holds at most 8388608 bytes)");
+  EXPECT_EQ(too_large,
+            "answer too large: the rows pass 33554432 bytes of JSON text, the limit of one answer");
+  const std::string over_value(defaults.max_value_bytes + 1, 'x');
+  const struct {
+    std::vector<const char*> commands;
+    std::string query;
+    Json values;
+    std::string error;
+  } cases[] = {
+      {{"execute", "select"}, "SELECT randomblob(500000000)", Json::array(), too_big},
+      {{"execute", "select"}, "SELECT zeroblob(8388609)", Json::array(), too_big},
+      {{"execute", "select"}, "SELECT length(?)", Json::array({over_value}), too_big},
+      {{"execute"}, "INSERT INTO t VALUES (?)", Json::array({over_value}), too_big},
+      {{"select"},
+       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 50000000) "
+       "SELECT x FROM c",
+       Json::array(),
+       too_large},
+      // Every value within its limit, the row far beyond the answer's.
+      {{"select"},
+       "SELECT randomblob(8000000) AS a, randomblob(8000000) AS b, zeroblob(8000000) AS c",
+       Json::array(),
+       too_large},
+      {{"select"},
+       "SELECT 1 AS one; SELECT randomblob(8000000) AS a, randomblob(8000000) AS b",
+       Json::array(),
+       too_large},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    for (const char* command : c.commands) {
+      EXPECT_EQ(error_of(*bridge_, command, statement(c.query, c.values)), c.error);
+    }
+    expect_untouched("[]");
+  }
+}
+
+// The largest value and the largest answer still go through whole.
+TEST_F(SqlHostileInputTest, AValueAndAnAnswerAtTheirLimitsAreAnswered) {
+  const SqlBridgeOptions defaults;
+  const std::string largest(defaults.max_value_bytes, 'x');
+  EXPECT_EQ(select(*bridge_, "SELECT ? AS v", Json::array({largest}))[0]["v"], largest);
+  // A stored row holds its value and a few bytes of record header.
+  const std::string stored(defaults.max_value_bytes - 64, 'x');
+  // Four rows of it and one to fill the answer up to its limit: brackets,
+  // four commas and eight characters around each value.
+  const std::size_t last = defaults.max_answer_bytes - 4 * stored.size() - 46;
+  execute(*bridge_, "INSERT INTO t VALUES (?), (?), (?), (?), (?)",
+          Json::array({stored, stored, stored, stored, std::string(last, 'y')}));
+  const commands::CommandResult answer =
+      call(*bridge_, "select", statement("SELECT v FROM t ORDER BY rowid"));
+  ASSERT_TRUE(answer.ok) << answer.error;
+  ASSERT_TRUE(answer.value_text.has_value());
+  EXPECT_EQ(answer.value_text->size(), defaults.max_answer_bytes);
+  execute(*bridge_, "UPDATE t SET v = v || 'y' WHERE rowid = 5");
+  EXPECT_EQ(error_of(*bridge_, "select", statement("SELECT v FROM t ORDER BY rowid")),
+            answer_too_large_text(defaults.max_answer_bytes));
 }
 
 }  // namespace

@@ -4,12 +4,15 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <thread>
 
 #include "bridges/sql/sql_bridge.h"
 #include "sql_test_support.h"
+#include "system/thread_spawn.h"
 
 namespace tarnwick::bridges::sql {
 namespace {
@@ -20,6 +23,34 @@ using namespace test_support;
 constexpr const char* kNeverEnds =
     "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
 constexpr auto kHangGuard = std::chrono::seconds(10);
+
+// The threads of this process, and its descriptors open on files whose
+// path starts with prefix.
+std::size_t thread_count() {
+  return static_cast<std::size_t>(
+      std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                    std::filesystem::directory_iterator()));
+}
+std::size_t descriptors_on(const std::filesystem::path& prefix) {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const auto target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target.string().starts_with(prefix.string())) ++count;
+  }
+  return count;
+}
+
+// Polls until done() holds; false after a minute.
+template <typename Done>
+bool wait_until(Done done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
 
 // Stands in for a full disk: no file of the process grows while it lives.
 class NoFileGrows {
@@ -129,6 +160,61 @@ TEST_F(SqlPoolTest, ARequestWaitsForAFreeConnectionUntilTheAcquireTimeout) {
   EXPECT_EQ(select(bridge, "SELECT 4 AS a").dump(), R"([{"a":4}])");
 }
 
+// Thousands of loaded databases would each keep their threads and files.
+TEST_F(SqlPoolTest, AnIdlePoolKeepsNoThreadAndNoFile) {
+  SqlBridgeOptions options;
+  options.max_connections = 3;
+  options.idle_timeout = std::chrono::milliseconds(0);
+  options.before_statement = Gate::hook(gate_);
+  SqlBridge& bridge = make_bridge(options);
+  const std::size_t idle_threads = thread_count();
+  load(bridge);
+  std::vector<std::future<commands::CommandResult>> answers;
+  for (int n = 0; n < 4; ++n) answers.push_back(send(bridge, "select", statement("SELECT 1 AS a")));
+  // Three connections busy and one request waiting for them.
+  ASSERT_TRUE(gate_->wait_until_held(3));
+  EXPECT_GT(thread_count(), idle_threads + 3);
+  gate_->open();
+  for (auto& answer : answers) EXPECT_EQ(answer_of(answer).parsed_value().dump(), R"([{"a":1}])");
+
+  EXPECT_TRUE(wait_until([&] { return thread_count() == idle_threads; }))
+      << thread_count() << " threads, " << idle_threads << " before";
+  EXPECT_TRUE(wait_until([&] { return descriptors_on(file()) == 0; }));
+  // And it serves again.
+  EXPECT_EQ(select(bridge, "SELECT 2 AS a").dump(), R"([{"a":2}])");
+}
+
+TEST_F(SqlPoolTest, LoadsPastThePoolCapAreRefusedButTheMainDatabaseAlwaysLoads) {
+  SqlBridgeOptions options;
+  options.max_pools = 2;
+  SqlBridge& bridge = make_bridge(options);
+  load(bridge, "sqlite:a.db");
+  load(bridge, "sqlite:b.db");
+  const std::string refused = "too many databases loaded: at most 2 besides sqlite:tarnwick.db";
+  EXPECT_EQ(error_of(bridge, "load", {{"db", "sqlite:c.db"}}), refused);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "c.db"));
+  EXPECT_EQ(load(bridge), Json(kDb));
+  EXPECT_EQ(load(bridge, "sqlite:a.db"), Json("sqlite:a.db"));
+  // A closed pool makes room.
+  EXPECT_EQ(call(bridge, "close", {{"db", "sqlite:b.db"}}).parsed_value(), Json(true));
+  EXPECT_EQ(load(bridge, "sqlite:c.db"), Json("sqlite:c.db"));
+  EXPECT_EQ(error_of(bridge, "load", {{"db", "sqlite:d.db"}}), refused);
+}
+
+// Loading takes no thread of its own; a statement that finds none to run on
+// is answered with the reason.
+TEST_F(SqlPoolTest, AThreadThatCannotStartRefusesTheStatementAndTheMainDatabaseStillLoads) {
+  SqlBridge& bridge = make_bridge();
+  system::limit_thread_spawns_for_testing(0);
+  const commands::CommandResult loaded = call(bridge, "load", {{"db", kDb}});
+  const commands::CommandResult selected = call(bridge, "select", statement("SELECT 1 AS a"));
+  system::limit_thread_spawns_for_testing(std::nullopt);
+  EXPECT_TRUE(loaded.ok) << loaded.error;
+  EXPECT_EQ(selected.error,
+            "failed to spawn the sql bridge's connection thread: Resource temporarily unavailable");
+  EXPECT_EQ(select(bridge, "SELECT 1 AS a").dump(), R"([{"a":1}])");
+}
+
 struct ReuseCase {
   std::string label;
   std::chrono::milliseconds idle_timeout;
@@ -187,6 +273,7 @@ TEST_F(SqlPoolTest, OnExitWaitsForStatementsInFlight) {
 TEST_F(SqlPoolTest, OnExitInterruptsAStatementThatNeverEndsAndRefusesTheWaitingOnes) {
   SqlBridgeOptions options;
   options.max_connections = 1;
+  options.exit_grace = std::chrono::milliseconds(250);
   options.before_statement = Gate::hook(gate_);
   gate_->open();
   SqlBridge& bridge = make_bridge(options);
