@@ -439,6 +439,7 @@ TEST_F(SqlHostileInputTest, ARefusedSchemaObjectIsFoundInATransactionAndOnceItRe
             R"([{"name":"later"}])");
   execute(*bridge_, "DROP TRIGGER later");
   expect_untouched("[]");
+}
 
 // Values and answers of gigabytes: SQLite makes no value past the length
 // limit, and a select stops writing its answer as soon as it passes its own.
