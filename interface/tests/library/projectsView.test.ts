@@ -92,6 +92,26 @@ describe("ProjectsView loading and grouping", () => {
     expect(countLine(view)).toBe("1 projects across 1 categories");
   });
 
+  it("keeps the projects drawn when the categories read fails", async () => {
+    await seedProjects(bridge(), [{ name: "Pedal", category: "Music / Guitars" }]);
+    const pageBridge = window.__TARNWICK_BRIDGE__;
+    const send = pageBridge.invoke.bind(pageBridge);
+    pageBridge.invoke = (command, args, options) =>
+      command === "plugin:sql|select" && String(args?.query).includes(" FROM categories")
+        ? Promise.reject("database is locked")
+        : send(command, args, options);
+    const failures: unknown[] = [];
+    wrapper = mount(ProjectsView, {
+      global: { plugins: [memoryRouter()], config: { errorHandler: (error) => failures.push(error) } },
+    });
+    await bridge().idle();
+    await vi.waitFor(() => expect(failures).toEqual(["database is locked"]));
+
+    expect(cardNames(wrapper)).toEqual(["Pedal"]);
+    expect(countLine(wrapper)).toBe("1 projects across 1 categories");
+    expect(wrapper.find(".empty-state").exists()).toBe(false);
+  });
+
   it("words the count line the same for one project in one category", async () => {
     const view = await openLibrary([{ name: "Pedal", category: "Music / Guitars" }]);
     expect(countLine(view)).toBe("1 projects across 1 categories");
