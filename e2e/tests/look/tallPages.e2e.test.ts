@@ -8,7 +8,7 @@ import type { WebDriver } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type App } from "../../support/app";
 import { startXvfb, type VirtualDisplay } from "../../support/programs.mjs";
-import { execute, goTo, openFresh, takeScreenshot, waitForSchema } from "../flows/flowSupport";
+import { execute, goTo, openFresh, takeScreenshot, waitForSchema, whenSettled } from "../flows/flowSupport";
 import { readPng, type Picture } from "./pngPixels";
 
 const kReferenceBackground = `
@@ -56,33 +56,6 @@ async function seed(app: App, count: number, status: (at: number) => string, fir
       .join(",")}`,
     rows.flat(),
   );
-}
-
-// Resolves once the page holds `cards` cards and five frames in a row have
-// changed neither the DOM nor the page's height.
-async function whenSettled(driver: WebDriver, selector: string, cards: number): Promise<void> {
-  const outcome = (await driver.executeAsyncScript(
-    `const [selector, cards, done] = arguments;
-     let quiet = 0;
-     let height = -1;
-     const observer = new MutationObserver(() => { quiet = 0; });
-     observer.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true });
-     const started = performance.now();
-     const step = () => {
-       const now = document.documentElement.scrollHeight;
-       const counted = document.querySelectorAll(selector).length;
-       if (counted !== cards || now !== height) quiet = 0;
-       else quiet += 1;
-       height = now;
-       if (quiet >= 5) { observer.disconnect(); done({ height }); return; }
-       if (performance.now() - started > 20000) { observer.disconnect(); done({ error: counted + " cards, height " + now }); return; }
-       requestAnimationFrame(step);
-     };
-     requestAnimationFrame(step);`,
-    selector,
-    cards,
-  )) as { height?: number; error?: string };
-  if (outcome.error !== undefined) throw new Error(`the page did not settle: ${outcome.error}`);
 }
 
 async function scrollTo(driver: WebDriver, selector: string, cards: number, top: number | "end"): Promise<number> {

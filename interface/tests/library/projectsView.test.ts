@@ -375,15 +375,18 @@ describe("ProjectsView with a large library", () => {
   }
   let view: VueWrapper | undefined;
 
-  it("draws a window's worth at once, then the rest in later frames, always the top of the finished list", async () => {
+  it("draws a window's worth at once, the rest after the frame that shows it, always the top of the list", async () => {
     view = await openLargeLibrary();
     expect(countLine(view)).toBe(`${kCount} projects across 2 categories`);
     expect(texts(view, ".tarn-category small")).toEqual(["125 projects", "125 projects"]);
     const first = expectTopOf(finished);
     expect(first).toBeLessThan(kCount);
 
+    // The frame that shows the first window adds nothing to it.
     await drawFrame();
-    expect(cardNames(view)).toEqual(finished.slice(0, first + 100));
+    expect(cardNames(view)).toEqual(finished.slice(0, first));
+    await drawFrame();
+    expect(cardNames(view)).toEqual(finished);
 
     await settle();
     expect(cardNames(view)).toEqual(finished);
@@ -395,24 +398,35 @@ describe("ProjectsView with a large library", () => {
     expect(cardNames(view)).toEqual(finished);
   });
 
-  it("shows a keystroke's exact result at the top at once and the whole of it a few frames later", async () => {
+  it("patches a search's result in place, never taking away a card it keeps", async () => {
     view = await openLargeLibrary();
     await settle();
     const search = view.find(".tarn-search input");
 
+    // Narrower: nothing new to draw, so the whole result at once.
     await search.setValue("1");
     const matching = finished.filter((found) => found.includes("1"));
     expect(countLine(view)).toBe(`${matching.length} projects across 2 categories`);
-    expect(expectTopOf(matching)).toBeLessThan(matching.length);
-    await settle();
     expect(cardNames(view)).toEqual(matching);
 
-    // A narrower search while the fill is still under way.
+    // Wider: every card drawn stays, the window's worth at the top is added at
+    // once and the rest a frame later.
     await search.setValue("");
+    const drawn = cardNames(view);
+    expect(drawn.filter((found) => matching.includes(found!))).toEqual(matching);
+    expect(drawn).toEqual(finished.filter((found) => drawn.includes(found)));
+    expect(drawn.slice(0, windowsWorth())).toEqual(finished.slice(0, windowsWorth()));
+    expect(drawn.length).toBeLessThan(kCount);
+
+    // A narrower search while that fill is under way: its whole result at once.
     await search.setValue("12");
     const narrow = finished.filter((found) => found.includes("12"));
-    expectTopOf(narrow);
+    expect(cardNames(view)).toEqual(narrow);
     await settle();
     expect(cardNames(view)).toEqual(narrow);
+
+    await search.setValue("");
+    await settle();
+    expect(cardNames(view)).toEqual(finished);
   });
 });
