@@ -122,6 +122,7 @@ describe("a large library filling in", () => {
     await search(driver, to);
     await whenSettled(driver, ".tarn-card", cards);
     const samples = await stopSampling(driver);
+    expect(samples.at(-1)!.scrollY).toBe(kScrolledTo);
     expectSteady(samples, before, samples.at(-1)!, await windowHeight(driver));
   });
 
@@ -151,6 +152,7 @@ describe("a large library filling in", () => {
     );
     await whenSettled(driver, ".tarn-card", kProjects);
     const samples = await stopSampling(driver);
+    expect(samples.at(-1)!.scrollY).toBe(kScrolledTo);
     expectSteady(samples, before, samples.at(-1)!, await windowHeight(driver));
   });
 });

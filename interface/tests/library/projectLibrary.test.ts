@@ -85,7 +85,7 @@ describe("filling in the cards", () => {
     { category: "C", projects: cards(6) },
   ];
 
-  it.each([
+  it.each<[string, string[], number[], number, number[]]>([
     ["cuts inside a group", [], [], 2, [1, 2]],
     ["runs into the next group", [], [], 4, [1, 2, 3, 4]],
     ["skips the cards drawn already, wherever they are", [], [1, 3, 4], 2, [2, 5]],
@@ -96,7 +96,7 @@ describe("filling in the cards", () => {
     expect(nextToDraw(groups, (name) => collapsed.includes(name), new Set(drawn), limit)).toEqual(expected);
   });
 
-  it.each([
+  it.each<[string, string[], number[] | null, number[]]>([
     ["every card of the open groups when all are drawn", ["B"], null, [1, 2, 3, 6]],
     ["the drawn cards the groups still hold", [], [2, 6, 9], [2, 6]],
     ["none of a collapsed group", ["A"], [2, 6], [6]],
