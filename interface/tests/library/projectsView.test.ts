@@ -317,31 +317,50 @@ describe("ProjectsView New Project dialog", () => {
 });
 
 describe("ProjectsView with a large library", () => {
-  // Frames come only when the test draws one, so each step of the fill is seen.
+  // Frames come only when the test draws one, and the messages posted from
+  // them only once it has, so each step of the fill is seen.
   let frames = new Map<number, FrameRequestCallback>();
   let lastFrame = 0;
+  let messages: (() => void)[] = [];
+  class HeldChannel {
+    port1 = { onmessage: null as null | (() => void), close: () => (this.port1.onmessage = null) };
+    port2 = { postMessage: () => messages.push(() => this.port1.onmessage?.()) };
+  }
   beforeEach(() => {
     frames = new Map();
+    messages = [];
     vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => {
       frames.set(++lastFrame, callback);
       return lastFrame;
     });
     vi.stubGlobal("cancelAnimationFrame", (id: number) => frames.delete(id));
+    vi.stubGlobal("MessageChannel", HeldChannel);
   });
   afterEach(() => {
     vi.unstubAllGlobals();
   });
 
-  async function drawFrame() {
+  async function runFrameCallbacks() {
     const due = [...frames.values()];
     frames.clear();
     for (const callback of due) callback(performance.now());
     await nextTick();
   }
 
+  async function deliverMessages() {
+    while (messages.length > 0) messages.shift()!();
+    await nextTick();
+  }
+
+  // A rendered frame, then every message posted since, in order.
+  async function drawFrame() {
+    await runFrameCallbacks();
+    await deliverMessages();
+  }
+
   async function settle() {
-    for (let frame = 0; frame < 100 && frames.size > 0; frame++) await drawFrame();
-    expect(frames.size).toBe(0);
+    for (let frame = 0; frame < 100 && frames.size + messages.length > 0; frame++) await drawFrame();
+    expect(frames.size + messages.length).toBe(0);
   }
 
   const kCount = 250;
@@ -375,17 +394,18 @@ describe("ProjectsView with a large library", () => {
   }
   let view: VueWrapper | undefined;
 
-  it("draws a window's worth at once, the rest after the frame that shows it, always the top of the list", async () => {
+  it("draws a window's worth at once, the rest once the frame that shows it is rendered, always the top of the list", async () => {
     view = await openLargeLibrary();
     expect(countLine(view)).toBe(`${kCount} projects across 2 categories`);
     expect(texts(view, ".tarn-category small")).toEqual(["125 projects", "125 projects"]);
     const first = expectTopOf(finished);
     expect(first).toBeLessThan(kCount);
 
-    // The frame that shows the first window adds nothing to it.
-    await drawFrame();
+    // The frame that shows the first window adds nothing to it; the rest
+    // comes in one step once that frame has been rendered.
+    await runFrameCallbacks();
     expect(cardNames(view)).toEqual(finished.slice(0, first));
-    await drawFrame();
+    await deliverMessages();
     expect(cardNames(view)).toEqual(finished);
 
     await settle();
