@@ -67,8 +67,16 @@ async function scrollTo(driver: WebDriver, selector: string, cards: number, top:
   return (await driver.executeScript("return window.scrollY;")) as number;
 }
 
+// The window once two screenshots in a row agree: on a loaded machine the
+// web view may present a frame before every part of it has been painted.
 async function picture(driver: WebDriver): Promise<Picture> {
-  return readPng(Buffer.from(await takeScreenshot(driver), "base64"));
+  let last = readPng(Buffer.from(await takeScreenshot(driver), "base64"));
+  for (let attempt = 0; attempt < 10; attempt++) {
+    const next = readPng(Buffer.from(await takeScreenshot(driver), "base64"));
+    if (differingShare(last, next) === 0) return next;
+    last = next;
+  }
+  throw new Error("the window did not come to rest in ten screenshots");
 }
 
 // The page as it draws itself, and again with the reference background.
@@ -88,13 +96,19 @@ async function againstReference(driver: WebDriver): Promise<{ drawn: Picture; re
   }
 }
 
+// The web view's overlay scroll bar, drawn over the page's right edge, shows
+// and fades with scrolling and with changes of the page: not the page's own
+// drawing.
+const kScrollBarWidth = 16;
+
 // The share of pixels that differ by more than two levels in some channel,
-// leaving out the screenshot's one-pixel nudge in the top-left corner.
+// leaving out the screenshot's one-pixel nudge in the top-left corner and the
+// scroll bar's strip.
 function differingShare(drawn: Picture, reference: Picture): number {
   expect([drawn.width, drawn.height]).toEqual([reference.width, reference.height]);
   let differing = 0;
   for (let y = 0; y < drawn.height; y++) {
-    for (let x = 0; x < drawn.width; x++) {
+    for (let x = 0; x < drawn.width - kScrollBarWidth; x++) {
       if (x === 0 && y === 0) continue;
       const a = drawn.at(x, y);
       const b = reference.at(x, y);
