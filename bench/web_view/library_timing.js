@@ -177,6 +177,15 @@ const sleepInPage = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const cardNames = () => [...document.querySelectorAll(`${kCard} h3`)].map((title) => title.textContent);
 
+// The names of the cards the window shows, from the top.
+const cardNamesInWindow = () =>
+  [...document.querySelectorAll(kCard)]
+    .filter((card) => {
+      const { top, bottom } = card.getBoundingClientRect();
+      return bottom > 0 && top < window.innerHeight;
+    })
+    .map((card) => card.querySelector("h3").textContent);
+
 // Resolves once `frames` frames in a row have changed nothing in the page,
 // with the time the frame of the last change was rendered.
 function whenSettled(frames = 3) {
@@ -208,8 +217,8 @@ function whenSettled(frames = 3) {
 // as the field sends one; it lands at a random point of the frame interval,
 // as a user's key does. For each keystroke: the rendered frame after it and
 // whether it changed which cards show, whether that frame showed the exact
-// result in the window (the top of the
-// settled list of cards, filling the window or complete), the frame with
+// result in the window (the cards in the window those of the settled page,
+// in the same order), the frame with
 // which the page settled, the event's own work (Vue's patch included,
 // updateMs) and the style, layout and paint of the first frame
 // (frameWorkMs).
@@ -233,11 +242,12 @@ async function timeKeystrokes(words) {
     const updatedAt = performance.now();
     const frame = await afterNextFrame();
     const firstNames = cardNames();
-    const firstFilled = windowFilled(-1);
+    const firstInWindow = cardNamesInWindow();
     const settledAt = (await whenSettled()) ?? frame.renderedAt;
     const finalNames = cardNames();
-    const top = firstNames.every((name, at) => name === finalNames[at]);
-    const exactInView = top && (firstFilled || firstNames.length === finalNames.length);
+    const finalInWindow = cardNamesInWindow();
+    const exactInView =
+      firstInWindow.length === finalInWindow.length && firstInWindow.every((name, at) => name === finalInWindow[at]);
     const settledMs = Math.max(settledAt, frame.renderedAt) - start;
     const changed = finalNames.length !== before.length || finalNames.some((name, at) => name !== before[at]);
     before = finalNames;

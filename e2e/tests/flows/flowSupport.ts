@@ -260,3 +260,35 @@ export async function takeScreenshot(driver: WebDriver): Promise<string> {
     await driver.executeScript('document.getElementById("screenshot-frame-nudge")?.remove();');
   }
 }
+
+// Resolves once the page holds `count` elements under the selector and five
+// frames in a row have changed neither the DOM nor the page's height.
+export async function whenSettled(driver: WebDriver, selector: string, count: number): Promise<void> {
+  const outcome = (await driver.executeAsyncScript(
+    `const [selector, count, done] = arguments;
+     let quiet = 0;
+     let height = -1;
+     const observer = new MutationObserver(() => { quiet = 0; });
+     observer.observe(document.body, { childList: true, subtree: true, characterData: true, attributes: true });
+     const started = performance.now();
+     const step = () => {
+       const now = document.documentElement.scrollHeight;
+       const counted = document.querySelectorAll(selector).length;
+       if (counted !== count || now !== height) quiet = 0;
+       else quiet += 1;
+       height = now;
+       if (quiet >= 5) { observer.disconnect(); done({ height }); return; }
+       if (performance.now() - started > ${kWaitMs * 2}) {
+         observer.disconnect();
+         done({ error: counted + " of them, the page " + now + " px high" });
+         return;
+       }
+       requestAnimationFrame(step);
+     };
+     requestAnimationFrame(step);`,
+    selector,
+    count,
+  )) as { height?: number; error?: string };
+  if (outcome.error !== undefined)
+    throw new Error(`the page did not settle with ${count} ${selector}: ${outcome.error}`);
+}

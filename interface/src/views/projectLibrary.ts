@@ -80,30 +80,36 @@ export function groupByCategory<T extends LibraryRow>(projects: readonly T[]): C
     .sort((a, b) => a.category.localeCompare(b.category));
 }
 
-// How many leading cards of each group are drawn while a large library fills
-// in: the first `budget` cards of the open groups, in group order; a
-// collapsed group draws none and spends nothing. Every group keeps its
-// heading meanwhile, so cards added later land in grids that are already
-// there.
-export function shownCounts(
-  groups: readonly CategoryGroup<unknown>[],
+// The ids of the cards the open groups draw, given the ids drawn so far
+// (`null`: every card of every open group). A collapsed group draws none.
+export function drawnIds(
+  groups: readonly CategoryGroup<{ id: number }>[],
   isCollapsed: (category: string) => boolean,
-  budget: number,
-): number[] {
-  let left = budget;
-  return groups.map((group) => {
-    if (isCollapsed(group.category)) return 0;
-    const count = Math.max(0, Math.min(left, group.projects.length));
-    left -= count;
-    return count;
-  });
+  drawn: ReadonlySet<number> | null,
+): Set<number> {
+  const ids = new Set<number>();
+  for (const group of groups) {
+    if (isCollapsed(group.category)) continue;
+    for (const { id } of group.projects) if (drawn === null || drawn.has(id)) ids.add(id);
+  }
+  return ids;
 }
 
-export function openCardCount(
-  groups: readonly CategoryGroup<unknown>[],
+// The next cards to draw while a large library fills in: up to `limit` ids
+// of the open groups' cards not drawn yet, from the top of the page down.
+export function nextToDraw(
+  groups: readonly CategoryGroup<{ id: number }>[],
   isCollapsed: (category: string) => boolean,
-): number {
-  let count = 0;
-  for (const group of groups) if (!isCollapsed(group.category)) count += group.projects.length;
-  return count;
+  drawn: ReadonlySet<number>,
+  limit: number,
+): number[] {
+  const next: number[] = [];
+  for (const group of groups) {
+    if (isCollapsed(group.category)) continue;
+    for (const { id } of group.projects) {
+      if (next.length >= limit) return next;
+      if (!drawn.has(id)) next.push(id);
+    }
+  }
+  return next;
 }

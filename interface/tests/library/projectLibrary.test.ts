@@ -2,9 +2,9 @@ import { describe, expect, it } from "vitest";
 import {
   filterProjects,
   groupByCategory,
+  drawnIds,
   initials,
-  openCardCount,
-  shownCounts,
+  nextToDraw,
   statusClass,
 } from "../../src/views/projectLibrary";
 
@@ -77,25 +77,31 @@ describe("filterProjects", () => {
   });
 });
 
-describe("shownCounts", () => {
+describe("filling in the cards", () => {
+  const cards = (...ids: number[]) => ids.map((id) => ({ id }));
   const groups = [
-    { category: "A", projects: ["a1", "a2", "a3"] },
-    { category: "B", projects: ["b1", "b2"] },
-    { category: "C", projects: ["c1"] },
+    { category: "A", projects: cards(1, 2, 3) },
+    { category: "B", projects: cards(4, 5) },
+    { category: "C", projects: cards(6) },
   ];
 
-  it.each([
-    ["cuts inside a group and draws nothing after it", [], 2, [2, 0, 0]],
-    ["ends at a group's last card", [], 3, [3, 0, 0]],
-    ["runs into the next group", [], 4, [3, 1, 0]],
-    ["draws everything of an endless budget", [], Number.POSITIVE_INFINITY, [3, 2, 1]],
-    ["spends nothing on a collapsed group", ["A"], 2, [0, 2, 0]],
-    ["draws nothing of an empty budget", [], 0, [0, 0, 0]],
-  ])("%s", (_case, collapsed, budget, expected) => {
-    expect(shownCounts(groups, (name) => collapsed.includes(name), budget)).toEqual(expected);
+  it.each<[string, string[], number[], number, number[]]>([
+    ["cuts inside a group", [], [], 2, [1, 2]],
+    ["runs into the next group", [], [], 4, [1, 2, 3, 4]],
+    ["skips the cards drawn already, wherever they are", [], [1, 3, 4], 2, [2, 5]],
+    ["skips a collapsed group", ["A"], [], 2, [4, 5]],
+    ["has nothing left once every open card is drawn", ["C"], [1, 2, 3, 4, 5], 10, []],
+    ["draws nothing of an empty limit", [], [], 0, []],
+  ])("next: %s", (_case, collapsed, drawn, limit, expected) => {
+    expect(nextToDraw(groups, (name) => collapsed.includes(name), new Set(drawn), limit)).toEqual(expected);
   });
 
-  it("counts the cards of the open groups", () => {
-    expect(openCardCount(groups, (name) => name === "B")).toBe(4);
+  it.each<[string, string[], number[] | null, number[]]>([
+    ["every card of the open groups when all are drawn", ["B"], null, [1, 2, 3, 6]],
+    ["the drawn cards the groups still hold", [], [2, 6, 9], [2, 6]],
+    ["none of a collapsed group", ["A"], [2, 6], [6]],
+  ])("drawn: %s", (_case, collapsed, drawn, expected) => {
+    const ids = drawnIds(groups, (name) => collapsed.includes(name), drawn === null ? null : new Set(drawn));
+    expect([...ids]).toEqual(expected);
   });
 });

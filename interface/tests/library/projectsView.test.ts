@@ -92,6 +92,26 @@ describe("ProjectsView loading and grouping", () => {
     expect(countLine(view)).toBe("1 projects across 1 categories");
   });
 
+  it("keeps the projects drawn when the categories read fails", async () => {
+    await seedProjects(bridge(), [{ name: "Pedal", category: "Music / Guitars" }]);
+    const pageBridge = window.__TARNWICK_BRIDGE__;
+    const send = pageBridge.invoke.bind(pageBridge);
+    pageBridge.invoke = (command, args, options) =>
+      command === "plugin:sql|select" && String(args?.query).includes(" FROM categories")
+        ? Promise.reject("database is locked")
+        : send(command, args, options);
+    const failures: unknown[] = [];
+    wrapper = mount(ProjectsView, {
+      global: { plugins: [memoryRouter()], config: { errorHandler: (error) => failures.push(error) } },
+    });
+    await bridge().idle();
+    await vi.waitFor(() => expect(failures).toEqual(["database is locked"]));
+
+    expect(cardNames(wrapper)).toEqual(["Pedal"]);
+    expect(countLine(wrapper)).toBe("1 projects across 1 categories");
+    expect(wrapper.find(".empty-state").exists()).toBe(false);
+  });
+
   it("words the count line the same for one project in one category", async () => {
     const view = await openLibrary([{ name: "Pedal", category: "Music / Guitars" }]);
     expect(countLine(view)).toBe("1 projects across 1 categories");
@@ -297,31 +317,50 @@ describe("ProjectsView New Project dialog", () => {
 });
 
 describe("ProjectsView with a large library", () => {
-  // Frames come only when the test draws one, so each step of the fill is seen.
+  // Frames come only when the test draws one, and the messages posted from
+  // them only once it has, so each step of the fill is seen.
   let frames = new Map<number, FrameRequestCallback>();
   let lastFrame = 0;
+  let messages: (() => void)[] = [];
+  class HeldChannel {
+    port1 = { onmessage: null as null | (() => void), close: () => (this.port1.onmessage = null) };
+    port2 = { postMessage: () => messages.push(() => this.port1.onmessage?.()) };
+  }
   beforeEach(() => {
     frames = new Map();
+    messages = [];
     vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => {
       frames.set(++lastFrame, callback);
       return lastFrame;
     });
     vi.stubGlobal("cancelAnimationFrame", (id: number) => frames.delete(id));
+    vi.stubGlobal("MessageChannel", HeldChannel);
   });
   afterEach(() => {
     vi.unstubAllGlobals();
   });
 
-  async function drawFrame() {
+  async function runFrameCallbacks() {
     const due = [...frames.values()];
     frames.clear();
     for (const callback of due) callback(performance.now());
     await nextTick();
   }
 
+  async function deliverMessages() {
+    while (messages.length > 0) messages.shift()!();
+    await nextTick();
+  }
+
+  // A rendered frame, then every message posted since, in order.
+  async function drawFrame() {
+    await runFrameCallbacks();
+    await deliverMessages();
+  }
+
   async function settle() {
-    for (let frame = 0; frame < 100 && frames.size > 0; frame++) await drawFrame();
-    expect(frames.size).toBe(0);
+    for (let frame = 0; frame < 100 && frames.size + messages.length > 0; frame++) await drawFrame();
+    expect(frames.size + messages.length).toBe(0);
   }
 
   const kCount = 250;
@@ -355,15 +394,19 @@ describe("ProjectsView with a large library", () => {
   }
   let view: VueWrapper | undefined;
 
-  it("draws a window's worth at once, then the rest in later frames, always the top of the finished list", async () => {
+  it("draws a window's worth at once, the rest once the frame that shows it is rendered, always the top of the list", async () => {
     view = await openLargeLibrary();
     expect(countLine(view)).toBe(`${kCount} projects across 2 categories`);
     expect(texts(view, ".tarn-category small")).toEqual(["125 projects", "125 projects"]);
     const first = expectTopOf(finished);
     expect(first).toBeLessThan(kCount);
 
-    await drawFrame();
-    expect(cardNames(view)).toEqual(finished.slice(0, first + 100));
+    // The frame that shows the first window adds nothing to it; the rest
+    // comes in one step once that frame has been rendered.
+    await runFrameCallbacks();
+    expect(cardNames(view)).toEqual(finished.slice(0, first));
+    await deliverMessages();
+    expect(cardNames(view)).toEqual(finished);
 
     await settle();
     expect(cardNames(view)).toEqual(finished);
@@ -375,24 +418,35 @@ describe("ProjectsView with a large library", () => {
     expect(cardNames(view)).toEqual(finished);
   });
 
-  it("shows a keystroke's exact result at the top at once and the whole of it a few frames later", async () => {
+  it("patches a search's result in place, never taking away a card it keeps", async () => {
     view = await openLargeLibrary();
     await settle();
     const search = view.find(".tarn-search input");
 
+    // Narrower: nothing new to draw, so the whole result at once.
     await search.setValue("1");
     const matching = finished.filter((found) => found.includes("1"));
     expect(countLine(view)).toBe(`${matching.length} projects across 2 categories`);
-    expect(expectTopOf(matching)).toBeLessThan(matching.length);
-    await settle();
     expect(cardNames(view)).toEqual(matching);
 
-    // A narrower search while the fill is still under way.
+    // Wider: every card drawn stays, the window's worth at the top is added at
+    // once and the rest a frame later.
     await search.setValue("");
+    const drawn = cardNames(view);
+    expect(drawn.filter((found) => matching.includes(found!))).toEqual(matching);
+    expect(drawn).toEqual(finished.filter((found) => drawn.includes(found)));
+    expect(drawn.slice(0, windowsWorth())).toEqual(finished.slice(0, windowsWorth()));
+    expect(drawn.length).toBeLessThan(kCount);
+
+    // A narrower search while that fill is under way: its whole result at once.
     await search.setValue("12");
     const narrow = finished.filter((found) => found.includes("12"));
-    expectTopOf(narrow);
+    expect(cardNames(view)).toEqual(narrow);
     await settle();
     expect(cardNames(view)).toEqual(narrow);
+
+    await search.setValue("");
+    await settle();
+    expect(cardNames(view)).toEqual(finished);
   });
 });
