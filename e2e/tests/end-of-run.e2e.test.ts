@@ -155,7 +155,8 @@ describe("the end of the run while a save waits for a slow disk", () => {
     const database = path.join(app.appFolder, "tarnwick.db");
     const slowDisk = spawn("sqlite3", [database], { stdio: ["pipe", "ignore", "ignore"] });
     try {
-      slowDisk.stdin.write("BEGIN IMMEDIATE;\n");
+      // It waits out the probe below, which takes the lock for a moment too.
+      slowDisk.stdin.write(".timeout 10000\nBEGIN IMMEDIATE;\n");
       await waitFor("the slow disk to hold the lock", async () => (writeLockHeld(database) ? true : undefined), 15_000);
       await sendStatement(app, kSlowSave);
 
