@@ -41,19 +41,30 @@ export interface SeedProject {
   progress?: number;
 }
 
+const kProjectColumns = "INSERT INTO projects (name,description,category,status,priority,progress,cover_image_path)";
+
+function projectRow(project: SeedProject): unknown[] {
+  return [
+    project.name,
+    project.description ?? "",
+    project.category ?? "Apps / Tools",
+    project.status ?? "Idea",
+    "Normal",
+    project.progress ?? 0,
+    "",
+  ];
+}
+
 export async function seedProject(app: App, project: SeedProject): Promise<number> {
-  return execute(
+  return execute(app, `${kProjectColumns} VALUES (?,?,?,?,?,?,?)`, projectRow(project));
+}
+
+// Many projects in one statement, as a large library is made quickly.
+export async function seedProjects(app: App, projects: readonly SeedProject[]): Promise<void> {
+  await execute(
     app,
-    "INSERT INTO projects (name,description,category,status,priority,progress,cover_image_path) VALUES (?,?,?,?,?,?,?)",
-    [
-      project.name,
-      project.description ?? "",
-      project.category ?? "Apps / Tools",
-      project.status ?? "Idea",
-      "Normal",
-      project.progress ?? 0,
-      "",
-    ],
+    `${kProjectColumns} VALUES ${projects.map(() => "(?,?,?,?,?,?,?)").join(",")}`,
+    projects.flatMap(projectRow),
   );
 }
 

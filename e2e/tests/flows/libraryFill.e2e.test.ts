@@ -6,7 +6,7 @@
 import type { WebDriver } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type App } from "../../support/app";
-import { execute, find, openFresh, waitForSchema, whenSettled } from "./flowSupport";
+import { execute, find, openFresh, seedProjects, waitForSchema, whenSettled } from "./flowSupport";
 
 const kProjects = 1000;
 const kScrolledTo = 3000;
@@ -74,21 +74,15 @@ describe("a large library filling in", () => {
   beforeAll(async () => {
     app = await startApp();
     await waitForSchema(app);
-    const rows = Array.from({ length: kProjects }, (_, at) => [
-      `Project ${at}`,
-      at % 4 === 0 ? "" : `Notes on step ${at}: ${"fit, check and note it; ".repeat(at % 4)}`,
-      ["Apps / Tools", "Garden", "Hardware / Mods", "Music / Guitars", "Workshop"][at % 5],
-      ["Idea", "Active", "Paused"][at % 3],
-      "Normal",
-      at % 101,
-      "",
-    ]);
-    await execute(
+    await seedProjects(
       app,
-      `INSERT INTO projects (name,description,category,status,priority,progress,cover_image_path) VALUES ${rows
-        .map(() => "(?,?,?,?,?,?,?)")
-        .join(",")}`,
-      rows.flat(),
+      Array.from({ length: kProjects }, (_, at) => ({
+        name: `Project ${at}`,
+        description: at % 4 === 0 ? "" : `Notes on step ${at}: ${"fit, check and note it; ".repeat(at % 4)}`,
+        category: ["Apps / Tools", "Garden", "Hardware / Mods", "Music / Guitars", "Workshop"][at % 5],
+        status: ["Idea", "Active", "Paused"][at % 3],
+        progress: at % 101,
+      })),
     );
   });
   afterAll(async () => {

@@ -8,7 +8,7 @@ import type { WebDriver } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type App } from "../../support/app";
 import { startXvfb, type VirtualDisplay } from "../../support/programs.mjs";
-import { execute, goTo, openFresh, takeScreenshot, waitForSchema, whenSettled } from "../flows/flowSupport";
+import { goTo, openFresh, seedProjects, takeScreenshot, waitForSchema, whenSettled } from "../flows/flowSupport";
 import { readPng, type Picture } from "./pngPixels";
 
 const kReferenceBackground = `
@@ -40,21 +40,15 @@ function description(at: number): string {
 }
 
 async function seed(app: App, count: number, status: (at: number) => string, first: number): Promise<void> {
-  const rows = Array.from({ length: count }, (_, at) => [
-    `Project ${first + at}`,
-    description(first + at),
-    kCategories[(first + at) % kCategories.length],
-    status(at),
-    "Normal",
-    (first + at) % 101,
-    "",
-  ]);
-  await execute(
+  await seedProjects(
     app,
-    `INSERT INTO projects (name,description,category,status,priority,progress,cover_image_path) VALUES ${rows
-      .map(() => "(?,?,?,?,?,?,?)")
-      .join(",")}`,
-    rows.flat(),
+    Array.from({ length: count }, (_, at) => ({
+      name: `Project ${first + at}`,
+      description: description(first + at),
+      category: kCategories[(first + at) % kCategories.length],
+      status: status(at),
+      progress: (first + at) % 101,
+    })),
   );
 }
 
