@@ -47,11 +47,7 @@ std::filesystem::path bridge_cli_program() {
   if (const char* chosen = std::getenv("TARNWICK_BRIDGE_CLI"); chosen != nullptr && *chosen) {
     return chosen;
   }
-#ifdef TARNWICK_BRIDGE_CLI_PATH
   return TARNWICK_BRIDGE_CLI_PATH;
-#else
-  return {};
-#endif
 }
 
 std::string command_of(const Case& c) { return c.inserts ? "execute" : "select"; }

@@ -15,6 +15,7 @@
 
 #include "common/resident_memory.h"
 #include "gtk_shell/file_part_stream.h"
+#include "gtk_shell/gobject_ptr.h"
 
 namespace tarnwick::gtk_shell {
 namespace {
@@ -54,12 +55,10 @@ ReadResult read_stream(GInputStream* stream, std::uint64_t limit) {
         stream, state.buffer.data(), state.buffer.size(), G_PRIORITY_DEFAULT, nullptr,
         [](GObject* source, GAsyncResult* result, gpointer data) {
           auto* step = static_cast<Step*>(data);
-          GError* error = nullptr;
-          step->state->last = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &error);
-          if (error) {
-            step->state->result.failure = error->message;
-            g_error_free(error);
-          }
+          ErrorSlot error;
+          step->state->last =
+              g_input_stream_read_finish(G_INPUT_STREAM(source), result, error.out());
+          if (error) step->state->result.failure = error.get()->message;
           *step->done = true;
         },
         &step);

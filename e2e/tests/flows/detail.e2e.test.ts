@@ -24,8 +24,15 @@ import {
   waitForRows,
   waitForSchema,
   waitForText,
+  waitUntil,
   writePng,
 } from "./flowSupport";
+
+// How far two stamps of the page's clock may fall short of the time between
+// the moments they stand for.
+const kPageClockSlackMs = 5;
+// How late a busy machine may run a page timer.
+const kLateTimerMs = 2_500;
 
 const kChildTables = ["tasks", "project_logs", "project_docs", "project_files", "project_links", "project_costs"];
 
@@ -45,6 +52,38 @@ async function libraryCard(driver: WebDriver, name: string): Promise<WebElement>
 
 async function projectRow(app: App, id: number): Promise<Record<string, unknown> | undefined> {
   return (await app.dbQuery("SELECT * FROM projects WHERE id = ?", [id]))[0];
+}
+
+interface TextChange {
+  text: string;
+  // performance.now() in the page when the element showed the text.
+  at: number;
+}
+
+// From now on, every text the element shows is noted with the page's own
+// clock as the page draws it, so when a page timer ran does not hang on how
+// soon the test looks.
+async function recordTextChanges(driver: WebDriver, element: WebElement): Promise<void> {
+  await driver.executeScript(
+    `const element = arguments[0];
+     const changes = [];
+     let shown = element.textContent.trim();
+     new MutationObserver(() => {
+       const text = element.textContent.trim();
+       if (text === shown) return;
+       shown = text;
+       changes.push({ text, at: performance.now() });
+     }).observe(element, { subtree: true, childList: true, characterData: true });
+     window.__textChanges = changes;`,
+    element,
+  );
+}
+
+async function waitForTextChanges(driver: WebDriver, count: number): Promise<TextChange[]> {
+  return waitUntil(driver, `${count} text changes`, async () => {
+    const changes = (await driver.executeScript("return window.__textChanges;")) as TextChange[];
+    return changes.length >= count ? changes : null;
+  });
 }
 
 describe("the project detail screen", () => {
@@ -236,9 +275,8 @@ describe("the project detail screen", () => {
     await typeInto(title, "Build Log");
     await typeInto(await driver.findElement(By.css(".doc-paper .doc-editor")), "Day one: the case is cut.");
     const save = await button(driver, "Save", ".doc-editor-header");
+    await recordTextChanges(driver, save);
     await save.click();
-    await waitForText(driver, save, "Saved");
-    const savedAt = Date.now();
     const [doc] = await waitForRows(
       app,
       "the stored document",
@@ -248,10 +286,15 @@ describe("the project detail screen", () => {
     );
     expect(doc).toMatchObject({ title: "Build Log", content: "Day one: the case is cut." });
 
-    // The label is a 1400 ms timer: still "Saved" well inside it, "Save" soon after.
-    await new Promise((resolve) => setTimeout(resolve, Math.max(0, savedAt + 900 - Date.now())));
-    expect(await textOf(save)).toBe("Saved");
-    await driver.wait(async () => (await textOf(save)) === "Save", 3_000, 'the label "Save" again');
+    // The label is a 1400 ms timer: "Saved" all through it, then "Save". The
+    // page's clock ticks in whole milliseconds and each stamp is taken as
+    // the label is drawn, a moment after the timer is set or runs.
+    const [saved, again] = await waitForTextChanges(driver, 2);
+    expect([saved?.text, again?.text]).toEqual(["Saved", "Save"]);
+    const shown = again!.at - saved!.at;
+    expect(shown).toBeGreaterThanOrEqual(1400 - kPageClockSlackMs);
+    expect(shown).toBeLessThan(1400 + kLateTimerMs);
+    expect(await textOf(save)).toBe("Save");
     expect(await title.getAttribute("value")).toBe("Build Log");
   });
 

@@ -124,8 +124,14 @@ async function expectChoiceDrawnAsField(
   await focusOn.focusWindow("Tarnwick");
   await driver.wait(async () => (await driver.executeScript("return document.hasFocus();")) === true, 10_000);
   await driver.executeScript("arguments[0].focus();", choice);
-  // Past the field's 0.15 s transition of border and shadow.
-  await driver.sleep(400);
+  // Past the field's transition of border and shadow (reading the field's
+  // animations brings its style up to date, so the transition has begun);
+  // the screenshot then waits for a frame drawn after its end.
+  await driver.wait(
+    async () => (await driver.executeScript("return arguments[0].getAnimations().length === 0;", choice)) === true,
+    10_000,
+    "the focused field's transition to end",
+  );
   const focused = await picture(driver);
   await driver.executeScript("arguments[0].blur();", choice);
   expectColour(focused.at(left, middle), kAccent, "the focused choice field's border");

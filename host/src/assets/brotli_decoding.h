@@ -10,8 +10,9 @@
 namespace tarnwick::assets {
 
 // The decoded bytes of stream, or nothing when the stream is corrupt or ends
-// early. expected_size only sizes the result's buffer up front. Throws
-// std::bad_alloc when the decoder runs out of memory.
+// early. expected_size only sizes the result's buffer up front. Running out
+// of memory, in the decoder or the result, ends the process as every
+// allocation does (system/allocation_failure.h).
 std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint8_t> stream,
                                                        std::size_t expected_size);
 

@@ -65,15 +65,4 @@ std::string required_string(const json& args, std::string_view key, std::string_
   return value.get<std::string>();
 }
 
-std::optional<std::string> optional_string(const json& args, std::string_view key,
-                                           std::string_view command) {
-  if (!args.is_object()) return std::nullopt;
-  auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) {
-    throw InvalidArgs(invalid_args_text(key, command, invalid_type_reason(*it, "a string")));
-  }
-  return it->get<std::string>();
-}
-
 }  // namespace tarnwick::commands

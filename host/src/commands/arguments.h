@@ -3,7 +3,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,9 +23,6 @@ std::string invalid_type_reason(const nlohmann::ordered_json& value, std::string
 // The string under key; throws InvalidArgs when it is missing or not a string.
 std::string required_string(const nlohmann::ordered_json& args, std::string_view key,
                             std::string_view command);
-// The string under key, nothing when missing or null; throws for another type.
-std::optional<std::string> optional_string(const nlohmann::ordered_json& args, std::string_view key,
-                                           std::string_view command);
 // The value under key; throws InvalidArgs when the key is missing.
 const nlohmann::ordered_json& required_value(const nlohmann::ordered_json& args,
                                              std::string_view key, std::string_view command);

@@ -21,8 +21,9 @@ struct AppContext {
   std::optional<std::vector<std::string>> global_scripts;
 };
 
-// Fills out in the documented order. Throws when a stored value cannot be
-// built; the caller turns that into a fatal stop.
+// Builds every value first, then fills out field by field in the record's
+// order (app_context.cpp). Throws when a stored value cannot be built; the
+// caller turns that into a fatal stop.
 void build_app_context(AppContext& out, const assets::PageAssets& assets);
 
 }  // namespace tarnwick::context

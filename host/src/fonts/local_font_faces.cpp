@@ -1,7 +1,5 @@
 #include "fonts/local_font_faces.h"
 
-#include <array>
-
 #include "fonts/page_font_stack.h"
 
 namespace tarnwick::fonts {

@@ -57,9 +57,7 @@ class ErrorSlot {
   GError** out() { return &error_; }
   GError* get() const { return error_; }
   explicit operator bool() const { return error_ != nullptr; }
-  ~ErrorSlot() {
-    if (error_) g_error_free(error_);
-  }
+  ~ErrorSlot() { GErrorFree{}(error_); }
   ErrorSlot() = default;
   ErrorSlot(const ErrorSlot&) = delete;
   ErrorSlot& operator=(const ErrorSlot&) = delete;

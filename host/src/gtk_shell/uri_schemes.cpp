@@ -27,9 +27,8 @@ GObjectPtr<GInputStream> stream_over(std::vector<std::uint8_t> body) {
 
 void finish_with_error(WebKitURISchemeRequest* request, GQuark domain, int code,
                        const std::string& message) {
-  GError* error = g_error_new_literal(domain, code, message.c_str());
-  webkit_uri_scheme_request_finish_error(request, error);
-  g_error_free(error);
+  const GErrorPtr error(g_error_new_literal(domain, code, message.c_str()));
+  webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 void answer_page_request(WebKitURISchemeRequest* request, const assets::PageAssets& assets) {

@@ -7,7 +7,6 @@
 #include <exception>
 #include <iostream>
 #include <optional>
-#include <stdexcept>
 
 #include "bridges/dialog/dialog_bridge.h"
 #include "bridges/fs/fs_bridge.h"

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 using Bytes = std::vector<std::uint8_t>;
 
-// This file lives in host/tests/main/ of the source tree.
+// This file lives in host/tests/assets/ of the source tree.
 fs::path interface_dist() {
   return fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "interface" /
          "dist";

@@ -7,8 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <fstream>
 #include <stdexcept>
 
 #include "common/resident_memory.h"

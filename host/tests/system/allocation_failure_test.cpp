@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "common/address_sanitizer.h"

@@ -6,7 +6,6 @@
 
 #include "bridges/sql/connection.h"
 #include "bridges/sql/connection_url.h"
-#include "bridges/sql/database_error.h"
 #include "commands/arguments.h"
 
 namespace tarnwick::bridges::sql {

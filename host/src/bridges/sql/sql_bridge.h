@@ -50,7 +50,7 @@ class SqlBridge final : public commands::Bridge {
   // N) MESSAGE", "pool timed out while waiting for an open connection", the
   // refusals of connection.h (a transaction left open, a NUL byte in the
   // query) and of statement_authorizer.h (as SQLite errors with code 23),
-  // and the argument texts of shell/arguments.h.
+  // and the argument texts of commands/arguments.h.
   bool handle(commands::CommandRequest& request) override;
 
   // Main thread. Finishes pending loads and closes, then closes every pool,
