@@ -56,7 +56,7 @@ ReadMessage read_message(std::string_view text, MessageForm form, std::string_vi
 
 // The refusal of a text longer than kMaxMessageBytes, for a caller that can
 // tell so before it holds the text (the window, from the length of the
-// page's string; read_message itself answers the same).
+// page's string; read_message itself returns the same).
 MalformedMessage oversized_message(MessageForm form);
 
 }  // namespace tarnwick::commands

@@ -10,7 +10,7 @@ namespace tarnwick::startup {
 // The name the main thread goes by in the lines below.
 inline constexpr const char* kMainThreadName = "main";
 
-// Main thread, once per process, from main(). Runs body and answers its exit
+// Main thread, once per process, from main(). Runs body and returns its exit
 // status. The arguments are not read.
 //
 // A failure that escapes body writes "thread 'main' failed: " and its

@@ -28,7 +28,7 @@ class BridgeCliProcess {
   BridgeCliProcess(const BridgeCliProcess&) = delete;
   BridgeCliProcess& operator=(const BridgeCliProcess&) = delete;
 
-  // Writes request (one line, without its newline) and answers the next
+  // Writes request (one line, without its newline) and returns the next
   // output line, without its newline; valid until the next read. Throws
   // std::runtime_error when the program has gone.
   std::string_view exchange(std::string_view request);

@@ -60,7 +60,7 @@ class Connection {
   // Runs every statement of query in order, each committed when it ends
   // (unless the query itself opened a transaction), with values bound to
   // the parameters of all of them in turn (see bind_values). Rows are
-  // stepped through and dropped. Answers the JSON text of [rows affected,
+  // stepped through and dropped. Returns the JSON text of [rows affected,
   // last insert id]. Throws DatabaseError at the first statement that fails;
   // the ones before it stay done, unless they are part of a transaction
   // that the query opened, which is rolled back (and the error says so). A
@@ -69,7 +69,7 @@ class Connection {
   // fails with nul_in_query_text before anything runs.
   std::string execute(std::string_view query, const commands::Json& values);
 
-  // As execute, answering the JSON text of the rows of all statements as one
+  // As execute, returning the JSON text of the rows of all statements as one
   // list of objects (see RowWriter::append_row). Fails with
   // answer_too_large_text once that text passes the settings' limit.
   std::string select(std::string_view query, const commands::Json& values);
@@ -93,7 +93,7 @@ class Connection {
 
  private:
   // Runs query; when rows is given, writes the list of all result rows into
-  // it as JSON text. Answers the rows that the statements themselves changed.
+  // it as JSON text. Returns the rows that the statements themselves changed.
   std::int64_t run(std::string_view query, const commands::Json& values, std::string* rows);
   std::int64_t run_statements(std::string_view query, const commands::Json& values,
                               std::string* rows);
