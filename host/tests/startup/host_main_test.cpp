@@ -23,9 +23,7 @@ class NoDialogs final : public bridges::dialog::DialogBackend {
 
 class NoExplorer final : public file_manager::FileExplorer {
  public:
-  std::optional<std::string> launch(const file_manager::RevealLaunch&) override {
-    return std::nullopt;
-  }
+  void launch(const file_manager::RevealLaunch&) override {}
 };
 
 HostVariant test_variant() {
