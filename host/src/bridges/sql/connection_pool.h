@@ -79,9 +79,9 @@ class ConnectionPool {
 
   void serve_jobs(Workers::iterator self);  // body of each connection's worker
   void refuse_late_jobs();                  // body of the timer thread
-  // With mutex_ held, after job was queued: starts what it needs. Answers
-  // the spawn failure's text when the job had to be taken back out.
-  std::optional<std::string> start_threads_for_queued_job();
+  // With mutex_ held, after job was queued: starts what it needs. Throws
+  // system::ThreadSpawnError when the job has to be taken back out.
+  void start_threads_for_queued_job();
   commands::CommandResult serve(PoolJob& job, std::unique_ptr<Connection>& connection,
                                 std::chrono::steady_clock::time_point& last_used);
   // With mutex_ held: waits until no job is queued or running, or, past the
