@@ -12,7 +12,7 @@ namespace tarnwick::assets {
 // The decoded bytes of stream, or nothing when the stream is corrupt or ends
 // early. expected_size only sizes the result's buffer up front. Throws
 // std::bad_alloc when the decoder runs out of memory.
-std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint8_t> stream,
-                                                       std::size_t expected_size);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> brotli_decode(
+    std::span<const std::uint8_t> stream, std::size_t expected_size);
 
 }  // namespace tarnwick::assets

@@ -19,6 +19,6 @@ inline constexpr const char* kMainThreadName = "main";
 // "thread 'main' has overflowed its stack" and aborts, where it would
 // otherwise die of a bare segmentation fault; any other fault crashes as it
 // would without the guard.
-int process_entry(int argc, char** argv, const std::function<int()>& body);
+[[nodiscard]] int process_entry(int argc, char** argv, const std::function<int()>& body);
 
 }  // namespace tarnwick::startup

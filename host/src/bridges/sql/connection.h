@@ -28,13 +28,13 @@ inline constexpr std::string_view kTransactionRolledBackNote =
 
 // The refusal of a query text that holds a NUL byte at offset: SQLite would
 // stop reading there and silently leave out what follows.
-std::string nul_in_query_text(std::size_t offset);
+[[nodiscard]] std::string nul_in_query_text(std::size_t offset);
 
 // The refusal of a select whose rows' JSON text would pass limit bytes: the
 // answer stops being written as soon as it does.
-std::string answer_too_large_text(std::size_t limit);
+[[nodiscard]] std::string answer_too_large_text(std::size_t limit);
 // Appended to SQLite's "string or blob too big".
-std::string value_too_big_note(std::size_t limit);
+[[nodiscard]] std::string value_too_big_note(std::size_t limit);
 
 struct ConnectionSettings {
   std::chrono::milliseconds busy_timeout{5000};
@@ -81,7 +81,7 @@ class Connection {
 
   // False once a transaction could not be rolled back: the connection must
   // then be closed (which rolls it back) rather than used again.
-  bool reusable() const { return reusable_; }
+  [[nodiscard]] bool reusable() const { return reusable_; }
 
   // Any thread, while the connection is open: makes the statement running
   // now fail with SQLITE_INTERRUPT as soon as it can. One arriving between
@@ -98,7 +98,7 @@ class Connection {
   std::int64_t run_statements(std::string_view query, const commands::Json& values,
                               std::string* rows);
   // Rolls back a transaction that is still open; false when there is none.
-  bool roll_back_open_transaction() noexcept;
+  [[nodiscard]] bool roll_back_open_transaction() noexcept;
 
   StatementAuthorizer authorizer_;  // before db_: it must outlive the connection
   DatabaseHandle db_;

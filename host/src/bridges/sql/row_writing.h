@@ -24,7 +24,7 @@ class RowWriter {
   // value. Returns false, and stops writing, as soon as out is longer than
   // limit: a column that cannot fit is not written at all, and one that
   // does not fit is the last one written.
-  bool append_row(sqlite3_stmt* statement, std::string& out, std::size_t limit) const;
+  [[nodiscard]] bool append_row(sqlite3_stmt* statement, std::string& out, std::size_t limit) const;
 
  private:
   struct Member {
