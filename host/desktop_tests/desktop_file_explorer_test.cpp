@@ -120,7 +120,7 @@ TEST_F(DesktopFileExplorerTest, StartsTheHandlerTheDesktopChoseForThePath) {
   for (const LaunchCase& c : cases) {
     SCOPED_TRACE(c.label);
     fs::remove(launch_log());
-    EXPECT_EQ(explorer_->launch({c.kind, c.path}), std::nullopt);
+    EXPECT_NO_THROW(explorer_->launch({c.kind, c.path}));
     EXPECT_EQ(next_launch(), c.started);
   }
   EXPECT_FALSE(fs::exists(g_root / "run-by-shell"));
@@ -128,9 +128,13 @@ TEST_F(DesktopFileExplorerTest, StartsTheHandlerTheDesktopChoseForThePath) {
 }
 
 TEST_F(DesktopFileExplorerTest, SaysSoWhenNoProgramTakesTheLink) {
-  EXPECT_EQ(explorer_->launch({file_manager::RevealLaunch::Kind::open_with_default_handler,
-                               "gopher://example.com/"}),
-            "program not found");
+  try {
+    explorer_->launch(
+        {file_manager::RevealLaunch::Kind::open_with_default_handler, "gopher://example.com/"});
+    ADD_FAILURE() << "the launch did not fail";
+  } catch (const file_manager::LaunchError& error) {
+    EXPECT_STREQ(error.what(), "program not found");
+  }
 }
 
 // A session bus daemon of the test's own, with no service it could start.
@@ -264,9 +268,8 @@ TEST_F(DesktopFileExplorerOnABusTest, AFileManagerOnTheBusShowsTheFile) {
   const fs::path file = g_root / "shown" / "plan.txt";
   write_file(file, "a plan\n");
 
-  EXPECT_EQ(
-      explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}),
-      std::nullopt);
+  EXPECT_NO_THROW(
+      explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}));
   settle(manager);
   EXPECT_EQ(manager.shown(), std::vector<std::string>{"file://" + file.string()});
   EXPECT_FALSE(fs::exists(launch_log()));
@@ -276,9 +279,8 @@ TEST_F(DesktopFileExplorerOnABusTest, WithoutAFileManagerOnTheBusItsFolderIsOpen
   ASSERT_TRUE(bus_.running());
   const fs::path file = g_root / "unshown" / "plan.txt";
   write_file(file, "a plan\n");
-  EXPECT_EQ(
-      explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}),
-      std::nullopt);
+  EXPECT_NO_THROW(
+      explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}));
   EXPECT_EQ(next_launch(), "folder " + file.parent_path().string());
 }
 
@@ -298,9 +300,8 @@ TEST_F(DesktopFileExplorerOnABusTest, DoesNotWaitForABusThatIsSlowToAnswer) {
   write_file(file, "a plan\n");
 
   bus_.pause();
-  EXPECT_EQ(
-      explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}),
-      std::nullopt);
+  EXPECT_NO_THROW(
+      explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, file.string()}));
   const bool launched_while_paused = fs::exists(launch_log());
   bus_.resume();
   settle(manager);

@@ -13,7 +13,7 @@ namespace tarnwick::assets {
 // early. expected_size only sizes the result's buffer up front. Running out
 // of memory, in the decoder or the result, ends the process as every
 // allocation does (system/allocation_failure.h).
-std::optional<std::vector<std::uint8_t>> brotli_decode(std::span<const std::uint8_t> stream,
-                                                       std::size_t expected_size);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>> brotli_decode(
+    std::span<const std::uint8_t> stream, std::size_t expected_size);
 
 }  // namespace tarnwick::assets

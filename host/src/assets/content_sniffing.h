@@ -12,7 +12,7 @@ namespace tarnwick::assets {
 inline constexpr std::size_t kSniffLength = 8192;
 
 // The media type that the bytes' signature shows (images, fonts, PDF, MP4,
-// HTML and XML markup), or nothing. Never answers plain text: text without a
+// HTML and XML markup), or nothing. Never returns plain text: text without a
 // signature is left to the file name.
 std::optional<std::string_view> sniff_content_type(std::span<const std::uint8_t> bytes);
 

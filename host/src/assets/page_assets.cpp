@@ -25,7 +25,7 @@ std::vector<std::pair<std::string_view, std::span<const std::uint8_t>>> PageAsse
 }
 
 std::vector<CspHashEntry> PageAssets::csp_hashes(std::string_view /*page_key*/) const {
-  // No page has hashes of its own, so the global list is the whole answer.
+  // No page has hashes of its own, so the global list is the whole result.
   return {global_hashes_.begin(), global_hashes_.end()};
 }
 

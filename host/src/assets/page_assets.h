@@ -38,7 +38,7 @@ class PageAssets {
   // The decoded bytes of the entry whose key equals key byte for byte, or
   // nothing for an unknown key or a stream that does not decode. Decodes
   // anew on every call into a buffer that belongs to the caller.
-  std::optional<std::vector<std::uint8_t>> get(std::string_view key) const;
+  [[nodiscard]] std::optional<std::vector<std::uint8_t>> get(std::string_view key) const;
 
   // Every entry as (key, stored compressed bytes), in table order.
   std::vector<std::pair<std::string_view, std::span<const std::uint8_t>>> iter() const;

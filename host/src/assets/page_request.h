@@ -22,7 +22,7 @@ struct PageResponse {
 // Maps a request path (as the web view gives it, still percent-encoded) to
 // an asset, with the fallbacks that make every unknown path the page.
 // Nothing when not even "/index.html" is found.
-std::optional<PageResponse> resolve_page_request(const PageAssets& assets,
-                                                 std::string_view request_path);
+[[nodiscard]] std::optional<PageResponse> resolve_page_request(const PageAssets& assets,
+                                                               std::string_view request_path);
 
 }  // namespace tarnwick::assets

@@ -14,11 +14,12 @@ class InvalidArgs : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-std::string invalid_args_text(std::string_view key, std::string_view command,
-                              std::string_view reason);
+[[nodiscard]] std::string invalid_args_text(std::string_view key, std::string_view command,
+                                            std::string_view reason);
 
 // "invalid type: integer `5`, expected a string" and its kin.
-std::string invalid_type_reason(const nlohmann::ordered_json& value, std::string_view expected);
+[[nodiscard]] std::string invalid_type_reason(const nlohmann::ordered_json& value,
+                                              std::string_view expected);
 
 // The string under key; throws InvalidArgs when it is missing or not a string.
 std::string required_string(const nlohmann::ordered_json& args, std::string_view key,

@@ -20,7 +20,7 @@ class Bridge {
   // name. Returns true when it took the request: it then answers through the
   // request's responder exactly once, at once or later from any thread.
   // Work that can block (SQL, dialogs) must not run on the calling thread.
-  virtual bool handle(CommandRequest& request) = 0;
+  [[nodiscard]] virtual bool handle(CommandRequest& request) = 0;
 
   // Called on the main thread when the event loop has ended, in registration
   // order. Returns when the bridge has released what it holds.

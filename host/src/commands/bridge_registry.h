@@ -13,7 +13,7 @@ class BridgeRegistry {
  public:
   // Removes a bridge of the same name, then appends this one at the end.
   void register_bridge(std::unique_ptr<Bridge> bridge);
-  Bridge* find(std::string_view name) const;
+  [[nodiscard]] Bridge* find(std::string_view name) const;
   // Tells every bridge, in registration order, that the run has ended.
   void notify_exit();
   std::vector<std::string_view> names() const;

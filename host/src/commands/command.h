@@ -26,13 +26,15 @@ struct CommandResult {
   // then null and unused.
   std::optional<std::string> value_text;
 
-  static CommandResult success(Json v) { return {true, std::move(v), {}, std::nullopt}; }
+  [[nodiscard]] static CommandResult success(Json v) {
+    return {true, std::move(v), {}, std::nullopt};
+  }
   // json_text must be one complete JSON value in valid UTF-8: nobody checks
   // it again before it reaches the page.
-  static CommandResult success_serialized(std::string json_text) {
+  [[nodiscard]] static CommandResult success_serialized(std::string json_text) {
     return {true, nullptr, {}, std::move(json_text)};
   }
-  static CommandResult failure(std::string text) {
+  [[nodiscard]] static CommandResult failure(std::string text) {
     return {false, nullptr, std::move(text), std::nullopt};
   }
 

@@ -40,7 +40,7 @@ class Dispatcher {
   // Main thread. Returns false when the call is dropped for a wrong invoke
   // key; the responder is then never called. Otherwise the call's one answer
   // reaches responder, now or later.
-  bool dispatch(IncomingCall call, Responder responder);
+  [[nodiscard]] bool dispatch(IncomingCall call, Responder responder);
 
   const std::string& invoke_key() const { return invoke_key_; }
 

@@ -52,11 +52,12 @@ struct ReadMessage {
 
 // Parses text once. Never throws for any text. A lone UTF-16 surrogate
 // spelt as an escape is read as U+FFFD, the replacement character.
-ReadMessage read_message(std::string_view text, MessageForm form, std::string_view expected_key);
+[[nodiscard]] ReadMessage read_message(std::string_view text, MessageForm form,
+                                       std::string_view expected_key);
 
 // The refusal of a text longer than kMaxMessageBytes, for a caller that can
 // tell so before it holds the text (the window, from the length of the
-// page's string; read_message itself answers the same).
-MalformedMessage oversized_message(MessageForm form);
+// page's string; read_message itself returns the same).
+[[nodiscard]] MalformedMessage oversized_message(MessageForm form);
 
 }  // namespace tarnwick::commands

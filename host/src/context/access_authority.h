@@ -34,8 +34,8 @@ class AccessAuthority {
 
   // The entries of key that the caller passes, in stored order; nothing when
   // the key is denied, unknown, or no entry passes.
-  std::optional<std::vector<GrantedCommand>> check_access(std::string_view key,
-                                                          const CallerIdentity& caller) const;
+  [[nodiscard]] std::optional<std::vector<GrantedCommand>> check_access(
+      std::string_view key, const CallerIdentity& caller) const;
 
   const PermissionCatalogue& catalogue() const { return catalogue_; }
   const CommandGrantMap& allowed_commands() const { return allowed_commands_; }

@@ -1,7 +1,7 @@
 // Starting the desktop's file manager for reveal_path.
 #pragma once
 
-#include <optional>
+#include <stdexcept>
 #include <string>
 
 namespace tarnwick::file_manager {
@@ -15,13 +15,19 @@ struct RevealLaunch {
   bool operator==(const RevealLaunch&) const = default;
 };
 
+// What kept a launch from starting; what() is the text for the page
+// ("program not found", or the system's message + " (os error N)").
+class LaunchError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 class FileExplorer {
  public:
   virtual ~FileExplorer() = default;
   // Starts what launch describes and returns without waiting for it.
-  // Nothing on success, otherwise the error text for the page
-  // ("program not found", or the system's message + " (os error N)").
-  virtual std::optional<std::string> launch(const RevealLaunch& launch) = 0;
+  // Throws LaunchError when it could not be started.
+  virtual void launch(const RevealLaunch& launch) = 0;
 };
 
 }  // namespace tarnwick::file_manager

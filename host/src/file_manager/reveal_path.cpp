@@ -31,17 +31,14 @@ void reveal(FileExplorer& explorer, commands::CommandRequest& request) {
     return;
   }
 
-  std::optional<std::string> failure;
   try {
-    failure = explorer.launch(decide_reveal(path, names_a_file(path)));
+    explorer.launch(decide_reveal(path, names_a_file(path)));
   } catch (const std::exception& error) {
-    failure = error.what();
+    // Not only a LaunchError: whatever the explorer throws settles the call.
+    request.responder.reject(error.what());
+    return;
   }
-  if (failure) {
-    request.responder.reject(std::move(*failure));
-  } else {
-    request.responder.resolve(nullptr);
-  }
+  request.responder.resolve(nullptr);
 }
 
 }  // namespace

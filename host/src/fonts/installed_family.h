@@ -13,7 +13,7 @@ namespace tarnwick::fonts {
 // family stands for the family that fontconfig matches for it. Empty when
 // none of the stack is found (fontconfig without a single font). config is
 // the fontconfig configuration to ask, nullptr for the process's own (built
-// on first use). Costs one font listing per family named before the answer;
+// on first use). Costs one font listing per family named before the one returned;
 // any thread may call.
 std::string first_installed_family(std::span<const std::string_view> stack,
                                    FcConfig* config = nullptr);

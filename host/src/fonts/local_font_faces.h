@@ -13,7 +13,7 @@
 namespace tarnwick::fonts {
 
 // CSS text: for every family of the stack before `installed` (the family
-// that first_installed_family answered), @font-face rules over
+// that first_installed_family returned), @font-face rules over
 // local(installed) for every weight, upright and italic. Empty when the
 // stack's first family is the installed one, or installed is empty.
 std::string local_font_face_rules(std::span<const std::string_view> stack,

@@ -19,30 +19,30 @@ guint base_keyval(const GdkEventKey* event) {
 web_page::Key key_of(guint keyval) {
   switch (keyval) {
     case GDK_KEY_F3:
-      return web_page::Key::kF3;
+      return web_page::Key::f3;
     case GDK_KEY_F5:
-      return web_page::Key::kF5;
+      return web_page::Key::f5;
     case GDK_KEY_Left:
-      return web_page::Key::kLeft;
+      return web_page::Key::left;
     case GDK_KEY_Right:
-      return web_page::Key::kRight;
+      return web_page::Key::right;
     case GDK_KEY_f:
-      return web_page::Key::kLetterF;
+      return web_page::Key::letter_f;
     case GDK_KEY_g:
-      return web_page::Key::kLetterG;
+      return web_page::Key::letter_g;
     case GDK_KEY_p:
-      return web_page::Key::kLetterP;
+      return web_page::Key::letter_p;
     case GDK_KEY_r:
-      return web_page::Key::kLetterR;
+      return web_page::Key::letter_r;
     case GDK_KEY_Back:
-      return web_page::Key::kBrowserBack;
+      return web_page::Key::browser_back;
     case GDK_KEY_Forward:
-      return web_page::Key::kBrowserForward;
+      return web_page::Key::browser_forward;
     case GDK_KEY_Refresh:
     case GDK_KEY_Reload:
-      return web_page::Key::kBrowserRefresh;
+      return web_page::Key::browser_refresh;
     default:
-      return web_page::Key::kOther;
+      return web_page::Key::other;
   }
 }
 
@@ -69,38 +69,38 @@ gboolean BrowserKeyBindings::on_key_press(GtkWidget*, GdkEventKey* event, gpoint
                                  (event->state & GDK_MOD1_MASK) != 0,
                                  (event->state & GDK_SHIFT_MASK) != 0};
   const web_page::BrowserAction action = browser_action_for(chord);
-  if (action == web_page::BrowserAction::kNone) return FALSE;
+  if (action == web_page::BrowserAction::none) return FALSE;
   static_cast<BrowserKeyBindings*>(self)->run(action);
   return TRUE;
 }
 
 void BrowserKeyBindings::run(web_page::BrowserAction action) {
   switch (action) {
-    case web_page::BrowserAction::kReload:
+    case web_page::BrowserAction::reload:
       webkit_web_view_reload(view_.get());
       break;
-    case web_page::BrowserAction::kReloadBypassingCache:
+    case web_page::BrowserAction::reload_bypassing_cache:
       webkit_web_view_reload_bypass_cache(view_.get());
       break;
-    case web_page::BrowserAction::kFind:
+    case web_page::BrowserAction::find:
       find_bar_.open();
       break;
-    case web_page::BrowserAction::kFindNext:
+    case web_page::BrowserAction::find_next:
       find_bar_.find_next();
       break;
-    case web_page::BrowserAction::kFindPrevious:
+    case web_page::BrowserAction::find_previous:
       find_bar_.find_previous();
       break;
-    case web_page::BrowserAction::kPrint:
+    case web_page::BrowserAction::print:
       print();
       break;
-    case web_page::BrowserAction::kBack:
+    case web_page::BrowserAction::back:
       if (webkit_web_view_can_go_back(view_.get())) webkit_web_view_go_back(view_.get());
       break;
-    case web_page::BrowserAction::kForward:
+    case web_page::BrowserAction::forward:
       if (webkit_web_view_can_go_forward(view_.get())) webkit_web_view_go_forward(view_.get());
       break;
-    case web_page::BrowserAction::kNone:
+    case web_page::BrowserAction::none:
       break;
   }
 }

@@ -16,8 +16,13 @@ constexpr const char* kFileManagerPath = "/org/freedesktop/FileManager1";
 
 constexpr std::string_view kProgramNotFound = "program not found";
 
-std::string os_error_text(const GError* error) {
-  return std::string(error->message) + " (os error " + std::to_string(error->code) + ")";
+[[nodiscard]] file_manager::LaunchError os_error(const GError* error) {
+  return file_manager::LaunchError(std::string(error->message) + " (os error " +
+                                   std::to_string(error->code) + ")");
+}
+
+[[nodiscard]] file_manager::LaunchError program_not_found() {
+  return file_manager::LaunchError(std::string(kProgramNotFound));
 }
 
 std::string file_uri_for_path(const std::string& path) {
@@ -27,20 +32,17 @@ std::string file_uri_for_path(const std::string& path) {
 
 constexpr const char* kFolderType = "inode/directory";
 
-// Starts handler on uris (none: the program's own start); nothing on success.
-std::optional<std::string> launch_with(GAppInfo* handler, GList* uris) {
+// Starts handler on uris (none: the program's own start).
+void launch_with(GAppInfo* handler, GList* uris) {
   ErrorSlot error;
   if (!g_app_info_launch_uris(handler, uris, nullptr, error.out())) {
-    if (g_error_matches(error.get(), G_SPAWN_ERROR, G_SPAWN_ERROR_NOENT)) {
-      return std::string(kProgramNotFound);
-    }
-    return os_error_text(error.get());
+    if (g_error_matches(error.get(), G_SPAWN_ERROR, G_SPAWN_ERROR_NOENT)) throw program_not_found();
+    throw os_error(error.get());
   }
-  return std::nullopt;
 }
 
-// Starts the default handler of uri; nothing on success.
-std::optional<std::string> launch_default_handler(const std::string& uri) {
+// Starts the default handler of uri.
+void launch_default_handler(const std::string& uri) {
   GObjectPtr<GAppInfo> handler;
   if (const char* scheme = g_uri_peek_scheme(uri.c_str());
       scheme && std::string_view(scheme) != "file") {
@@ -51,24 +53,27 @@ std::optional<std::string> launch_default_handler(const std::string& uri) {
     ErrorSlot error;
     handler = adopt_object(g_file_query_default_handler(file.get(), nullptr, error.out()));
     if (!handler && error && !g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)) {
-      return os_error_text(error.get());
+      throw os_error(error.get());
     }
   }
-  if (!handler) return std::string(kProgramNotFound);
+  if (!handler) throw program_not_found();
   GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
-  return launch_with(handler.get(), &uris);
+  launch_with(handler.get(), &uris);
 }
 
 // A path that names nothing goes to the file manager as if it were a
 // folder, which then says itself that it cannot find it (the command has
 // answered by then); an empty path opens the file manager where it starts.
-std::optional<std::string> launch_folder_handler(const std::string& path) {
+void launch_folder_handler(const std::string& path) {
   auto handler = adopt_object(g_app_info_get_default_for_type(kFolderType, FALSE));
-  if (!handler) return std::string(kProgramNotFound);
-  if (path.empty()) return launch_with(handler.get(), nullptr);
+  if (!handler) throw program_not_found();
+  if (path.empty()) {
+    launch_with(handler.get(), nullptr);
+    return;
+  }
   const std::string uri = file_uri_for_path(path);
   GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
-  return launch_with(handler.get(), &uris);
+  launch_with(handler.get(), &uris);
 }
 
 bool names_something(const std::string& path) {
@@ -93,10 +98,7 @@ void open_folder_instead(const ShowItemsCall& call, const char* reason) {
   std::cerr << "tarnwick: the file manager did not show " << call.path << ": " << reason
             << "; opening its folder instead" << std::endl;
   try {
-    if (auto failure = launch_default_handler(parent_folder_uri(call.path))) {
-      std::cerr << "tarnwick: could not open the folder of " << call.path << ": " << *failure
-                << std::endl;
-    }
+    launch_default_handler(parent_folder_uri(call.path));
   } catch (const std::exception& failure) {
     std::cerr << "tarnwick: could not open the folder of " << call.path << ": " << failure.what()
               << std::endl;
@@ -142,25 +144,29 @@ void session_bus_ready(GObject*, GAsyncResult* result, gpointer data) {
 
 class DesktopFileExplorer final : public file_manager::FileExplorer {
  public:
-  std::optional<std::string> launch(const file_manager::RevealLaunch& launch) override {
+  void launch(const file_manager::RevealLaunch& launch) override {
     if (launch.kind == file_manager::RevealLaunch::Kind::show_file_selected) {
-      return show_file_selected(launch.path);
+      show_file_selected(launch.path);
+    } else {
+      open_with_default_handler(launch.path);
     }
-    return open_with_default_handler(launch.path);
   }
 
  private:
   // Nothing here waits on the bus: the connection and the call complete in
   // the main loop.
-  static std::optional<std::string> show_file_selected(const std::string& path) {
+  static void show_file_selected(const std::string& path) {
     g_bus_get(G_BUS_TYPE_SESSION, nullptr, session_bus_ready, new ShowItemsCall{path});
-    return std::nullopt;
   }
 
-  static std::optional<std::string> open_with_default_handler(const std::string& path) {
-    if (g_uri_peek_scheme(path.c_str()) != nullptr) return launch_default_handler(path);
-    if (path.empty() || !names_something(path)) return launch_folder_handler(path);
-    return launch_default_handler(file_uri_for_path(path));
+  static void open_with_default_handler(const std::string& path) {
+    if (g_uri_peek_scheme(path.c_str()) != nullptr) {
+      launch_default_handler(path);
+    } else if (path.empty() || !names_something(path)) {
+      launch_folder_handler(path);
+    } else {
+      launch_default_handler(file_uri_for_path(path));
+    }
   }
 };
 

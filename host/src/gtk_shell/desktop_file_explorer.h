@@ -16,9 +16,9 @@ namespace tarnwick::gtk_shell {
 // else as a file path; a path that names nothing goes to the handler of folders as if it were one,
 // and an empty path starts that handler on nothing. Nothing passes through a shell.
 //
-// Failures to start anything come back as "program not found" (no handler)
-// or GLib's message + " (os error N)". What the started program then does is
-// not reported, except on the error stream.
+// A failure to start anything throws file_manager::LaunchError: "program not
+// found" (no handler) or GLib's message + " (os error N)". What the started
+// program then does is not reported, except on the error stream.
 //
 // Main thread (the bus connection and the reply of the call arrive through
 // the main loop).

@@ -30,7 +30,7 @@ struct GtkShellOptions {
 // Returns 0 when the window has been closed and the bridges have been told
 // that the run has ended. Throws (a fatal stop for host_main) when GTK cannot
 // start or the window cannot be set up.
-int run_gtk_application(context::AppContext app_context, startup::AppBuilder builder,
-                        const GtkShellOptions& options);
+[[nodiscard]] int run_gtk_application(context::AppContext app_context, startup::AppBuilder builder,
+                                      const GtkShellOptions& options);
 
 }  // namespace tarnwick::gtk_shell

@@ -17,7 +17,7 @@ PageFontLookup::PageFontLookup() {
     thread_ =
         system::spawn_thread("the font lookup thread", [this] { faces_ = page_font_faces(); });
   } catch (const system::ThreadSpawnError&) {
-    // The same answer, only later than it could have been.
+    // The same text, only later than it could have been.
     faces_ = page_font_faces();
   }
 }

@@ -10,14 +10,14 @@
 namespace tarnwick::gtk_shell {
 
 // Any thread: asks fontconfig which family of the page's font stack is
-// installed and answers the style text that points the missing families
+// installed and returns the style text that points the missing families
 // before it at that one (empty when the first family is installed).
 std::string page_font_faces();
 
 // page_font_faces() on a thread of its own, begun at construction: the first
 // use of fontconfig reads its configuration and caches, which then happens
 // beside GTK's start-up instead of before the page's load. Where no thread
-// can be started, the answer is computed at construction instead.
+// can be started, the text is computed at construction instead.
 class PageFontLookup {
  public:
   PageFontLookup();
@@ -25,7 +25,7 @@ class PageFontLookup {
   PageFontLookup(const PageFontLookup&) = delete;
   PageFontLookup& operator=(const PageFontLookup&) = delete;
 
-  // Waits for the answer; call once.
+  // Waits for the text and returns it; call once.
   std::string take();
 
  private:

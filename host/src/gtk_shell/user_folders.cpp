@@ -16,13 +16,11 @@ std::filesystem::path user_pictures_folder() {
 }
 
 std::filesystem::path pictures_scope_folder() {
-  std::filesystem::path pictures = user_pictures_folder();
   // GLib's home folder, as GLib expanded "$HOME" in user-dirs.dirs with it.
-  const auto refusal = local_assets::pictures_scope_refusal(
-      pictures, g_get_home_dir(), system::app_data_folder(context::kAppIdentifier));
-  if (!refusal) return pictures;
-  std::cerr << "tarnwick: " << *refusal << std::endl;
-  return {};
+  local_assets::PicturesScopeDecision decision = local_assets::decide_pictures_scope(
+      user_pictures_folder(), g_get_home_dir(), system::app_data_folder(context::kAppIdentifier));
+  if (!decision.refusal.empty()) std::cerr << "tarnwick: " << decision.refusal << std::endl;
+  return std::move(decision.folder);
 }
 
 }  // namespace tarnwick::gtk_shell

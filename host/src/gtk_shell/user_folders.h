@@ -10,7 +10,7 @@ std::filesystem::path user_pictures_folder();
 
 // The folder that asset URLs answer for below it: the Pictures folder, or an
 // empty path when that folder is the home folder, the root or holds the
-// application's data folder (see pictures_scope_refusal); then stderr says
+// application's data folder (see decide_pictures_scope); then stderr says
 // why, on each call. Reads the file system: call it once, at start-up.
 std::filesystem::path pictures_scope_folder();
 

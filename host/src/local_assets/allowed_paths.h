@@ -23,7 +23,7 @@ class AllowedPaths {
 
   // Any thread. path must be absolute and already resolved (no "..", links
   // followed); the stored entries are compared in their resolved form too.
-  bool is_allowed(const std::filesystem::path& path) const;
+  [[nodiscard]] bool is_allowed(const std::filesystem::path& path) const;
 
  private:
   mutable std::mutex mutex_;
@@ -34,7 +34,7 @@ class AllowedPaths {
 
 // Replaces a leading base-folder variable ("$PICTURE") by its folder.
 // Nothing for an unknown variable.
-std::string resolve_scope_pattern(const std::string& pattern,
-                                  const std::filesystem::path& pictures_folder);
+[[nodiscard]] std::string resolve_scope_pattern(const std::string& pattern,
+                                                const std::filesystem::path& pictures_folder);
 
 }  // namespace tarnwick::local_assets

@@ -37,7 +37,8 @@ struct RangeDecision {
 // unsatisfiable; anything else (several ranges, another unit, a text that
 // does not parse) asks for the whole file, as a server may ignore a Range
 // header. No file access; any thread.
-RangeDecision decide_range(std::optional<std::string_view> range_header, std::uint64_t size);
+[[nodiscard]] RangeDecision decide_range(std::optional<std::string_view> range_header,
+                                         std::uint64_t size);
 
 struct AssetHeader {
   std::string name;
@@ -83,9 +84,10 @@ struct AssetResponse {
 // assets::kSniffLength bytes are read here, for the content type.
 //
 // Any thread; blocks for the file system's calls, so not the GTK main thread.
-AssetResponse answer_asset_request(std::string_view encoded_path,
-                                   std::optional<std::string_view> range_header,
-                                   const AllowedPaths& allowed, std::string_view page_origin);
+[[nodiscard]] AssetResponse answer_asset_request(std::string_view encoded_path,
+                                                 std::optional<std::string_view> range_header,
+                                                 const AllowedPaths& allowed,
+                                                 std::string_view page_origin);
 
 // The two halves of answer_asset_request, which is the one to call; apart,
 // so that the file system can be changed between the check and the open.
@@ -96,9 +98,10 @@ struct AssetPathDecision {
   // from being resolved (answered as a failed open is), or 0 for a refusal.
   int error = 0;
 };
-AssetPathDecision decide_asset_path(std::string_view encoded_path, const AllowedPaths& allowed);
-AssetResponse answer_decided_asset(const AssetPathDecision& decision,
-                                   std::optional<std::string_view> range_header,
-                                   std::string_view page_origin);
+[[nodiscard]] AssetPathDecision decide_asset_path(std::string_view encoded_path,
+                                                  const AllowedPaths& allowed);
+[[nodiscard]] AssetResponse answer_decided_asset(const AssetPathDecision& decision,
+                                                 std::optional<std::string_view> range_header,
+                                                 std::string_view page_origin);
 
 }  // namespace tarnwick::local_assets

@@ -51,7 +51,7 @@ LinkFreeFolder walk_in_kernel(const fs::path& folder) {
   if (fd >= 0) return {system::FileDescriptor(static_cast<int>(fd)), 0};
   const int code = errno;
   // ENOSYS: a kernel before 5.6, or a filter that says so. Some filters
-  // answer EPERM for a call they do not know; opening a folder by O_PATH
+  // return EPERM for a call they do not know; opening a folder by O_PATH
   // asks for no rights that could be refused, so the walk below decides.
   if (code == ENOSYS || code == EPERM) return walk_one_by_one(folder);
   return failed(code);

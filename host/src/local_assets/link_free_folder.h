@@ -27,7 +27,7 @@ struct LinkFreeFolder {
 // folder: absolute, with no "." or ".." part (a resolved path). walk: the
 // kernel's walk falls back to one_by_one by itself where openat2 is missing.
 // Any thread; blocks on the file system.
-LinkFreeFolder open_folder_without_links(const std::filesystem::path& folder,
-                                         FolderWalk walk = FolderWalk::kernel);
+[[nodiscard]] LinkFreeFolder open_folder_without_links(const std::filesystem::path& folder,
+                                                       FolderWalk walk = FolderWalk::kernel);
 
 }  // namespace tarnwick::local_assets

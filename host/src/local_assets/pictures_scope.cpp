@@ -32,27 +32,28 @@ std::string quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
 
 }  // namespace
 
-std::optional<std::string> pictures_scope_refusal(const fs::path& pictures, const fs::path& home,
-                                                  const fs::path& app_data_folder) {
-  if (pictures.empty() || !pictures.is_absolute()) return std::nullopt;
+PicturesScopeDecision decide_pictures_scope(const fs::path& pictures, const fs::path& home,
+                                            const fs::path& app_data_folder) {
+  const PicturesScopeDecision allowed{pictures, {}};
+  if (pictures.empty() || !pictures.is_absolute()) return allowed;
   const fs::path folder = real_form(pictures);
-  const std::string named = "the Pictures folder " + quoted(folder);
+  const auto refused = [&folder](const std::string& why) {
+    return PicturesScopeDecision{{}, "the Pictures folder " + quoted(folder) + why + kConsequence};
+  };
 
-  if (folder == folder.root_path()) return named + " is the root folder" + kConsequence;
+  if (folder == folder.root_path()) return refused(" is the root folder");
   if (home.is_absolute()) {
     const fs::path real_home = real_form(home);
-    if (folder == real_home) return named + " is the home folder" + kConsequence;
-    if (holds(folder, real_home)) {
-      return named + " holds the home folder " + quoted(real_home) + kConsequence;
-    }
+    if (folder == real_home) return refused(" is the home folder");
+    if (holds(folder, real_home)) return refused(" holds the home folder " + quoted(real_home));
   }
   if (app_data_folder.is_absolute()) {
     const fs::path real_data = real_form(app_data_folder);
     if (holds(folder, real_data)) {
-      return named + " holds the application's data folder " + quoted(real_data) + kConsequence;
+      return refused(" holds the application's data folder " + quoted(real_data));
     }
   }
-  return std::nullopt;
+  return allowed;
 }
 
 }  // namespace tarnwick::local_assets

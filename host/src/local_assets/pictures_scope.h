@@ -6,19 +6,24 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 namespace tarnwick::local_assets {
 
-// Nothing when pictures may be the scope; otherwise the line that tells the
-// user why it is not. Each folder is compared in its resolved real form
-// (links followed as far as the path exists, "." and ".." and trailing
-// separators gone). An empty or relative pictures gives nothing here: such
-// a folder yields no scope anyway (see resolve_scope_pattern). Reads the
-// file system to resolve the paths; any thread.
-std::optional<std::string> pictures_scope_refusal(const std::filesystem::path& pictures,
-                                                  const std::filesystem::path& home,
-                                                  const std::filesystem::path& app_data_folder);
+struct PicturesScopeDecision {
+  // pictures as it was given when it may be the scope; empty when not.
+  std::filesystem::path folder;
+  // Why it may not, as the line that tells the user; empty when it may.
+  std::string refusal;
+};
+
+// Each folder is compared in its resolved real form (links followed as far
+// as the path exists, "." and ".." and trailing separators gone). An empty
+// or relative pictures is not refused here: such a folder yields no scope
+// anyway (see resolve_scope_pattern). Reads the file system to resolve the
+// paths; any thread.
+[[nodiscard]] PicturesScopeDecision decide_pictures_scope(
+    const std::filesystem::path& pictures, const std::filesystem::path& home,
+    const std::filesystem::path& app_data_folder);
 
 }  // namespace tarnwick::local_assets

@@ -40,6 +40,6 @@ struct HostVariant {
 };
 
 // Runs start-up in its fixed order and returns the exit status.
-int host_main(HostVariant variant);
+[[nodiscard]] int host_main(HostVariant variant);
 
 }  // namespace tarnwick::startup

@@ -10,7 +10,7 @@ namespace tarnwick::startup {
 // The name the main thread goes by in the lines below.
 inline constexpr const char* kMainThreadName = "main";
 
-// Main thread, once per process, from main(). Runs body and answers its exit
+// Main thread, once per process, from main(). Runs body and returns its exit
 // status. The arguments are not read.
 //
 // A failure that escapes body writes "thread 'main' failed: " and its
@@ -19,6 +19,6 @@ inline constexpr const char* kMainThreadName = "main";
 // "thread 'main' has overflowed its stack" and aborts, where it would
 // otherwise die of a bare segmentation fault; any other fault crashes as it
 // would without the guard.
-int process_entry(int argc, char** argv, const std::function<int()>& body);
+[[nodiscard]] int process_entry(int argc, char** argv, const std::function<int()>& body);
 
 }  // namespace tarnwick::startup

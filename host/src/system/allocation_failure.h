@@ -3,7 +3,7 @@
 // every throwing form that cannot get its memory calls fail_allocation
 // instead of throwing std::bad_alloc.
 //
-// The nothrow forms keep their contract and answer nullptr: only callers
+// The nothrow forms keep their contract and return nullptr: only callers
 // that handle the failure ask for them (the standard library's temporary
 // buffers fall back to smaller ones or to an in-place algorithm), and this
 // program's own code never does.

@@ -23,7 +23,7 @@ class ThreadSpawnError : public std::runtime_error {
   int error_number_;
 };
 
-// Starts body on a new thread and answers its handle; throws
+// Starts body on a new thread and returns its handle; throws
 // ThreadSpawnError when the system refuses the thread. Any thread may call.
 std::thread spawn_thread(std::string_view what, std::function<void()> body);
 

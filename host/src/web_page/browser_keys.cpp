@@ -6,12 +6,12 @@ namespace tarnwick::web_page {
 
 namespace {
 
-enum class Modifiers { kNone, kControl, kShift, kControlShift, kAlt, kOther };
+enum class Modifiers { none, control, shift, control_shift, alt, other };
 
 Modifiers modifiers_of(const KeyChord& chord) {
-  if (chord.alt) return chord.control || chord.shift ? Modifiers::kOther : Modifiers::kAlt;
-  if (chord.control) return chord.shift ? Modifiers::kControlShift : Modifiers::kControl;
-  return chord.shift ? Modifiers::kShift : Modifiers::kNone;
+  if (chord.alt) return chord.control || chord.shift ? Modifiers::other : Modifiers::alt;
+  if (chord.control) return chord.shift ? Modifiers::control_shift : Modifiers::control;
+  return chord.shift ? Modifiers::shift : Modifiers::none;
 }
 
 struct Binding {
@@ -21,22 +21,22 @@ struct Binding {
 };
 
 constexpr std::array kBindings{
-    Binding{Key::kF5, Modifiers::kNone, BrowserAction::kReload},
-    Binding{Key::kBrowserRefresh, Modifiers::kNone, BrowserAction::kReload},
-    Binding{Key::kLetterR, Modifiers::kControl, BrowserAction::kReload},
-    Binding{Key::kF5, Modifiers::kControl, BrowserAction::kReloadBypassingCache},
-    Binding{Key::kF5, Modifiers::kShift, BrowserAction::kReloadBypassingCache},
-    Binding{Key::kLetterR, Modifiers::kControlShift, BrowserAction::kReloadBypassingCache},
-    Binding{Key::kLetterF, Modifiers::kControl, BrowserAction::kFind},
-    Binding{Key::kF3, Modifiers::kNone, BrowserAction::kFindNext},
-    Binding{Key::kLetterG, Modifiers::kControl, BrowserAction::kFindNext},
-    Binding{Key::kF3, Modifiers::kShift, BrowserAction::kFindPrevious},
-    Binding{Key::kLetterG, Modifiers::kControlShift, BrowserAction::kFindPrevious},
-    Binding{Key::kLetterP, Modifiers::kControl, BrowserAction::kPrint},
-    Binding{Key::kLeft, Modifiers::kAlt, BrowserAction::kBack},
-    Binding{Key::kBrowserBack, Modifiers::kNone, BrowserAction::kBack},
-    Binding{Key::kRight, Modifiers::kAlt, BrowserAction::kForward},
-    Binding{Key::kBrowserForward, Modifiers::kNone, BrowserAction::kForward},
+    Binding{Key::f5, Modifiers::none, BrowserAction::reload},
+    Binding{Key::browser_refresh, Modifiers::none, BrowserAction::reload},
+    Binding{Key::letter_r, Modifiers::control, BrowserAction::reload},
+    Binding{Key::f5, Modifiers::control, BrowserAction::reload_bypassing_cache},
+    Binding{Key::f5, Modifiers::shift, BrowserAction::reload_bypassing_cache},
+    Binding{Key::letter_r, Modifiers::control_shift, BrowserAction::reload_bypassing_cache},
+    Binding{Key::letter_f, Modifiers::control, BrowserAction::find},
+    Binding{Key::f3, Modifiers::none, BrowserAction::find_next},
+    Binding{Key::letter_g, Modifiers::control, BrowserAction::find_next},
+    Binding{Key::f3, Modifiers::shift, BrowserAction::find_previous},
+    Binding{Key::letter_g, Modifiers::control_shift, BrowserAction::find_previous},
+    Binding{Key::letter_p, Modifiers::control, BrowserAction::print},
+    Binding{Key::left, Modifiers::alt, BrowserAction::back},
+    Binding{Key::browser_back, Modifiers::none, BrowserAction::back},
+    Binding{Key::right, Modifiers::alt, BrowserAction::forward},
+    Binding{Key::browser_forward, Modifiers::none, BrowserAction::forward},
 };
 
 }  // namespace
@@ -46,7 +46,7 @@ BrowserAction browser_action_for(const KeyChord& chord) {
   for (const Binding& binding : kBindings) {
     if (binding.key == chord.key && binding.modifiers == modifiers) return binding.action;
   }
-  return BrowserAction::kNone;
+  return BrowserAction::none;
 }
 
 }  // namespace tarnwick::web_page

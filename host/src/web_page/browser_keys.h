@@ -7,38 +7,38 @@ namespace tarnwick::web_page {
 // The keys that take part, whatever the keyboard layout calls them; letters
 // in either case.
 enum class Key {
-  kOther,
-  kF3,
-  kF5,
-  kLeft,
-  kRight,
-  kLetterF,
-  kLetterG,
-  kLetterP,
-  kLetterR,
+  other,
+  f3,
+  f5,
+  left,
+  right,
+  letter_f,
+  letter_g,
+  letter_p,
+  letter_r,
   // The dedicated keys of multimedia keyboards.
-  kBrowserBack,
-  kBrowserForward,
-  kBrowserRefresh,
+  browser_back,
+  browser_forward,
+  browser_refresh,
 };
 
 struct KeyChord {
-  Key key = Key::kOther;
+  Key key = Key::other;
   bool control = false;
   bool alt = false;
   bool shift = false;
 };
 
 enum class BrowserAction {
-  kNone,
-  kReload,
-  kReloadBypassingCache,
-  kFind,
-  kFindNext,
-  kFindPrevious,
-  kPrint,
-  kBack,
-  kForward,
+  none,
+  reload,
+  reload_bypassing_cache,
+  find,
+  find_next,
+  find_previous,
+  print,
+  back,
+  forward,
 };
 
 // The browser's binding of chord, as a browser on Windows has them: F5 or

@@ -29,14 +29,14 @@ std::string page_bridge_script(std::string_view invoke_key);
 
 // Reads one posted message in the page's form (see MessageForm::page); the
 // caller fills in window, web view and origin.
-std::variant<commands::IncomingCall, commands::MalformedMessage> read_bridge_message(
+[[nodiscard]] std::variant<commands::IncomingCall, commands::MalformedMessage> read_bridge_message(
     std::string_view text, std::string_view expected_key);
 
 // The one text the reply carries: {"ok":value} or {"err":text}. A value that
 // came as JSON text is spliced in as it is, unparsed; in a Json value or an
 // error, text that is not valid UTF-8 is carried with replacement characters
 // rather than failing.
-std::string bridge_reply_text(const commands::CommandResult& result);
-std::string bridge_reply_text(std::string_view error_text);
+[[nodiscard]] std::string bridge_reply_text(const commands::CommandResult& result);
+[[nodiscard]] std::string bridge_reply_text(std::string_view error_text);
 
 }  // namespace tarnwick::web_page

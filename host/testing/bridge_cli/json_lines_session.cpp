@@ -3,6 +3,7 @@
 #include <future>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "bridge_cli/request_lines.h"
@@ -65,7 +66,11 @@ int run_json_lines(context::AppContext app_context, startup::AppBuilder builder,
       write_answer(out, id, result);
       written->set_value();
     });
-    dispatcher.dispatch(std::move(call), responder);
+    if (!dispatcher.dispatch(std::move(call), responder)) {
+      // A line carries the expected key, so none is dropped; one that were
+      // would never have its answer written.
+      throw std::logic_error("a request line was dropped unanswered");
+    }
   }
   // The end of the input ends the run, as closing the window does: a
   // statement still running is stopped, and its answer still goes out.

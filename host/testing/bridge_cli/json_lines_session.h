@@ -14,7 +14,7 @@ namespace tarnwick::testing {
 // Then tells the bridges that the run has ended, as closing the window does,
 // also while the last request is still being answered (which may stop it).
 // Returns the exit status.
-int run_json_lines(context::AppContext app_context, startup::AppBuilder builder, std::istream& in,
-                   std::ostream& out);
+[[nodiscard]] int run_json_lines(context::AppContext app_context, startup::AppBuilder builder,
+                                 std::istream& in, std::ostream& out);
 
 }  // namespace tarnwick::testing

@@ -12,6 +12,6 @@ namespace tarnwick::testing {
 // of the input. Of a line longer than limit bytes only the first limit + 1
 // are kept, so that the intake refuses it for its size, and the rest is
 // skipped without being stored.
-bool read_request_line(std::istream& in, std::string& line, std::size_t limit);
+[[nodiscard]] bool read_request_line(std::istream& in, std::string& line, std::size_t limit);
 
 }  // namespace tarnwick::testing

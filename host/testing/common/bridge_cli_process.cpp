@@ -103,7 +103,8 @@ BridgeCliProcess::~BridgeCliProcess() {
   close_input();
   if (!wait_for_exit(std::chrono::minutes(1))) {
     kill_hard();
-    wait_for_exit(std::chrono::minutes(1));
+    // Killed, it ends: there is nothing more a destructor could do if not.
+    (void)wait_for_exit(std::chrono::minutes(1));
   }
 }
 

@@ -28,22 +28,22 @@ class BridgeCliProcess {
   BridgeCliProcess(const BridgeCliProcess&) = delete;
   BridgeCliProcess& operator=(const BridgeCliProcess&) = delete;
 
-  // Writes request (one line, without its newline) and answers the next
+  // Writes request (one line, without its newline) and returns the next
   // output line, without its newline; valid until the next read. Throws
   // std::runtime_error when the program has gone.
   std::string_view exchange(std::string_view request);
 
   // Writes line and a line break; false once the program no longer reads.
-  bool send(std::string_view line);
+  [[nodiscard]] bool send(std::string_view line);
   // The next answer line, or nothing when the output ends or nothing comes
   // within patience.
-  std::optional<std::string> read_line(std::chrono::milliseconds patience);
+  [[nodiscard]] std::optional<std::string> read_line(std::chrono::milliseconds patience);
 
   void close_input();
   void kill_hard();
   // The wait status once the program has ended, or nothing when it has not
   // ended within patience.
-  std::optional<int> wait_for_exit(std::chrono::milliseconds patience);
+  [[nodiscard]] std::optional<int> wait_for_exit(std::chrono::milliseconds patience);
 
  private:
   // Where the next line ends in received_, reading more until it is there;

@@ -24,8 +24,8 @@ std::string_view kind_name(file_manager::RevealLaunch::Kind kind) {
 RecordingFileExplorer::RecordingFileExplorer(std::filesystem::path log_file)
     : log_file_(std::move(log_file)) {}
 
-std::optional<std::string> RecordingFileExplorer::launch(const file_manager::RevealLaunch& launch) {
-  if (log_file_.empty()) return std::nullopt;
+void RecordingFileExplorer::launch(const file_manager::RevealLaunch& launch) {
+  if (log_file_.empty()) return;
   nlohmann::ordered_json line;
   line["kind"] = std::string(kind_name(launch.kind));
   line["path"] = launch.path;
@@ -36,9 +36,9 @@ std::optional<std::string> RecordingFileExplorer::launch(const file_manager::Rev
   std::ofstream log(log_file_, std::ios::app);
   if (log) log << text << '\n' << std::flush;
   if (!log) {
-    return "cannot write the reveal log " + log_file_.string() + ": " + std::strerror(errno);
+    throw file_manager::LaunchError("cannot write the reveal log " + log_file_.string() + ": " +
+                                    std::strerror(errno));
   }
-  return std::nullopt;
 }
 
 }  // namespace tarnwick::testing

@@ -14,16 +14,17 @@ namespace tarnwick::testing {
 //   {"kind":"open_with_default_handler","path":"https://example.com"}
 // "kind" is what would have been started (the file manager with the file
 // selected, or the desktop's default handler) and "path" the text it would
-// have been given, exactly as the page sent it. A launch answers success once
-// its line is written; when the log cannot be written it answers the reason.
-// An empty log path records nothing and answers success.
+// have been given, exactly as the page sent it. A launch succeeds once its
+// line is written; when the log cannot be written it throws
+// file_manager::LaunchError with the reason. An empty log path records
+// nothing and succeeds.
 //
 // Any thread; lines are written whole and in the order of the launches.
 class RecordingFileExplorer final : public file_manager::FileExplorer {
  public:
   explicit RecordingFileExplorer(std::filesystem::path log_file);
 
-  std::optional<std::string> launch(const file_manager::RevealLaunch& launch) override;
+  void launch(const file_manager::RevealLaunch& launch) override;
 
  private:
   std::mutex mutex_;

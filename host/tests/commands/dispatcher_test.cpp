@@ -52,7 +52,7 @@ class DispatcherTest : public ::testing::Test {
       outcome.answered = true;
       outcome.result = std::move(r);
     });
-    dispatcher_->dispatch(std::move(call), responder);
+    EXPECT_TRUE(dispatcher_->dispatch(std::move(call), responder));
     return outcome;
   }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "common/recording_file_explorer.h"
 #include "common/temporary_folder.h"
@@ -16,9 +17,9 @@ using commands::Json;
 
 class FakeExplorer final : public FileExplorer {
  public:
-  std::optional<std::string> launch(const RevealLaunch& launch) override {
+  void launch(const RevealLaunch& launch) override {
     launches.push_back(launch);
-    return failure;
+    if (failure) throw LaunchError(*failure);
   }
   std::vector<RevealLaunch> launches;
   std::optional<std::string> failure;

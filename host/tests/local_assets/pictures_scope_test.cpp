@@ -11,7 +11,7 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kConsequence = "; asset URLs answer only for picked and dropped files";
 
-TEST(PicturesScopeRefusal, RefusesAFolderThatWouldServeTheHomeOrTheData) {
+TEST(PicturesScopeDecision, RefusesAFolderThatWouldServeTheHomeOrTheData) {
   tarnwick::testing::TemporaryFolder folder;
   const fs::path root = fs::canonical(folder.path());
   const fs::path home = fs::canonical(folder.make_folder("home"));
@@ -27,18 +27,18 @@ TEST(PicturesScopeRefusal, RefusesAFolderThatWouldServeTheHomeOrTheData) {
     std::string name;
     fs::path pictures;
     fs::path data;
-    std::optional<std::string> refusal;
+    std::string refusal;  // empty: it may be the scope
   };
   const auto refused = [](const fs::path& pictures, const std::string& why) {
     return "the Pictures folder \"" + pictures.string() + "\" " + why + std::string(kConsequence);
   };
   const Case cases[] = {
-      {"Pictures below home", home / "Pictures", data, std::nullopt},
-      {"Pictures through a link", root / "pictures-link", data, std::nullopt},
-      {"Pictures not made yet", home / "Photos", data, std::nullopt},
-      {"a folder beside the data", home / ".local/share/other", data, std::nullopt},
-      {"no folder", "", data, std::nullopt},
-      {"relative folder", "home", data, std::nullopt},
+      {"Pictures below home", home / "Pictures", data, ""},
+      {"Pictures through a link", root / "pictures-link", data, ""},
+      {"Pictures not made yet", home / "Photos", data, ""},
+      {"a folder beside the data", home / ".local/share/other", data, ""},
+      {"no folder", "", data, ""},
+      {"relative folder", "home", data, ""},
       {"the home folder", home, data, refused(home, "is the home folder")},
       {"the home folder with a slash", home.string() + "/", data,
        refused(home, "is the home folder")},
@@ -62,7 +62,9 @@ TEST(PicturesScopeRefusal, RefusesAFolderThatWouldServeTheHomeOrTheData) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(pictures_scope_refusal(c.pictures, home, c.data), c.refusal);
+    const PicturesScopeDecision decision = decide_pictures_scope(c.pictures, home, c.data);
+    EXPECT_EQ(decision.refusal, c.refusal);
+    EXPECT_EQ(decision.folder, c.refusal.empty() ? c.pictures : fs::path());
   }
 }
 

@@ -23,9 +23,7 @@ class NoDialogs final : public bridges::dialog::DialogBackend {
 
 class NoExplorer final : public file_manager::FileExplorer {
  public:
-  std::optional<std::string> launch(const file_manager::RevealLaunch&) override {
-    return std::nullopt;
-  }
+  void launch(const file_manager::RevealLaunch&) override {}
 };
 
 HostVariant test_variant() {
@@ -65,7 +63,7 @@ TEST(HostMainDeathTest, AFailingContextEndsTheProcessWith101BeforeAnyWindow) {
     ADD_FAILURE() << "the shell must not be built";
     return 0;
   };
-  EXPECT_EXIT(host_main(std::move(variant)), ::testing::ExitedWithCode(101),
+  EXPECT_EXIT((void)host_main(std::move(variant)), ::testing::ExitedWithCode(101),
               "injected failure(.|\n)*generated application context failed during its creation");
 }
 
@@ -74,7 +72,7 @@ TEST(HostMainDeathTest, AFailureWhileRunningTheApplicationEndsWith101) {
   variant.run = [](context::AppContext, AppBuilder) -> int {
     throw std::runtime_error("no display");
   };
-  EXPECT_EXIT(host_main(std::move(variant)), ::testing::ExitedWithCode(101),
+  EXPECT_EXIT((void)host_main(std::move(variant)), ::testing::ExitedWithCode(101),
               "error while running tarnwick application: no display");
 }
 

@@ -29,7 +29,7 @@ class DialogBridge final : public commands::Bridge {
   //           options.multiple is true;
   //   confirm true for yes, false for no or a closed question;
   //   message null once the message has been seen.
-  bool handle(commands::CommandRequest& request) override;
+  [[nodiscard]] bool handle(commands::CommandRequest& request) override;
 
  private:
   void open(commands::CommandRequest& request);

@@ -9,7 +9,7 @@ namespace tarnwick::bridges::fs {
 class FsBridge final : public commands::Bridge {
  public:
   std::string_view name() const override { return "fs"; }
-  bool handle(commands::CommandRequest&) override { return false; }
+  [[nodiscard]] bool handle(commands::CommandRequest&) override { return false; }
 };
 
 }  // namespace tarnwick::bridges::fs

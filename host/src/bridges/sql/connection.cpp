@@ -175,7 +175,8 @@ std::int64_t Connection::run(std::string_view query, const commands::Json& value
     if (roll_back_open_transaction()) throw error.with_note(kTransactionRolledBackNote);
     throw;
   } catch (...) {
-    roll_back_open_transaction();
+    // Only a database error gains the note; the other failures keep their texts.
+    (void)roll_back_open_transaction();
     throw;
   }
   if (roll_back_open_transaction()) throw std::runtime_error(std::string(kTransactionLeftOpenText));
@@ -194,7 +195,7 @@ bool Connection::roll_back_open_transaction() noexcept {
 std::int64_t Connection::run_statements(std::string_view query, const commands::Json& values,
                                         std::string* rows) {
   sqlite3* db = db_.get();
-  authorizer_.take_refusal();
+  authorizer_.clear_refusal();
   PreparedQuery& prepared = statements_.find_or_add(query);
   if (rows != nullptr) {
     rows->reserve(prepared.last_answer_size());

@@ -28,13 +28,13 @@ inline constexpr std::string_view kTransactionRolledBackNote =
 
 // The refusal of a query text that holds a NUL byte at offset: SQLite would
 // stop reading there and silently leave out what follows.
-std::string nul_in_query_text(std::size_t offset);
+[[nodiscard]] std::string nul_in_query_text(std::size_t offset);
 
 // The refusal of a select whose rows' JSON text would pass limit bytes: the
 // answer stops being written as soon as it does.
-std::string answer_too_large_text(std::size_t limit);
+[[nodiscard]] std::string answer_too_large_text(std::size_t limit);
 // Appended to SQLite's "string or blob too big".
-std::string value_too_big_note(std::size_t limit);
+[[nodiscard]] std::string value_too_big_note(std::size_t limit);
 
 struct ConnectionSettings {
   std::chrono::milliseconds busy_timeout{5000};
@@ -60,7 +60,7 @@ class Connection {
   // Runs every statement of query in order, each committed when it ends
   // (unless the query itself opened a transaction), with values bound to
   // the parameters of all of them in turn (see bind_values). Rows are
-  // stepped through and dropped. Answers the JSON text of [rows affected,
+  // stepped through and dropped. Returns the JSON text of [rows affected,
   // last insert id]. Throws DatabaseError at the first statement that fails;
   // the ones before it stay done, unless they are part of a transaction
   // that the query opened, which is rolled back (and the error says so). A
@@ -69,7 +69,7 @@ class Connection {
   // fails with nul_in_query_text before anything runs.
   std::string execute(std::string_view query, const commands::Json& values);
 
-  // As execute, answering the JSON text of the rows of all statements as one
+  // As execute, returning the JSON text of the rows of all statements as one
   // list of objects (see RowWriter::append_row). Fails with
   // answer_too_large_text once that text passes the settings' limit.
   std::string select(std::string_view query, const commands::Json& values);
@@ -81,7 +81,7 @@ class Connection {
 
   // False once a transaction could not be rolled back: the connection must
   // then be closed (which rolls it back) rather than used again.
-  bool reusable() const { return reusable_; }
+  [[nodiscard]] bool reusable() const { return reusable_; }
 
   // Any thread, while the connection is open: makes the statement running
   // now fail with SQLITE_INTERRUPT as soon as it can. One arriving between
@@ -93,12 +93,12 @@ class Connection {
 
  private:
   // Runs query; when rows is given, writes the list of all result rows into
-  // it as JSON text. Answers the rows that the statements themselves changed.
+  // it as JSON text. Returns the rows that the statements themselves changed.
   std::int64_t run(std::string_view query, const commands::Json& values, std::string* rows);
   std::int64_t run_statements(std::string_view query, const commands::Json& values,
                               std::string* rows);
   // Rolls back a transaction that is still open; false when there is none.
-  bool roll_back_open_transaction() noexcept;
+  [[nodiscard]] bool roll_back_open_transaction() noexcept;
 
   StatementAuthorizer authorizer_;  // before db_: it must outlive the connection
   DatabaseHandle db_;

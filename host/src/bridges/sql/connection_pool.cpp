@@ -43,22 +43,22 @@ void ConnectionPool::submit(PoolJob job) {
   Workers ended;
   ended.swap(ended_workers_);
   queue_.push_back({std::move(job), Clock::now() + options_.acquire_timeout});
-  const std::optional<std::string> refusal = start_threads_for_queued_job();
-  if (refusal) {
-    Waiting stranded = std::move(queue_.back());
-    queue_.pop_back();
-    lock.unlock();
-    stranded.job.responder.reject(*refusal);
-  } else {
+  try {
+    start_threads_for_queued_job();
     if (queue_.size() > free_workers_) queue_changed_.notify_one();
     job_queued_.notify_one();
     lock.unlock();
+  } catch (const system::ThreadSpawnError& refusal) {
+    Waiting stranded = std::move(queue_.back());
+    queue_.pop_back();
+    lock.unlock();
+    stranded.job.responder.reject(refusal.what());
   }
   // They have left their last lock: each join returns at once.
   join_all(ended);
 }
 
-std::optional<std::string> ConnectionPool::start_threads_for_queued_job() {
+void ConnectionPool::start_threads_for_queued_job() {
   const std::size_t limit = std::max<std::size_t>(options_.max_connections, 1);
   if (queue_.size() > free_workers_ && workers_.size() < limit) {
     const auto slot = workers_.emplace(workers_.end());
@@ -67,24 +67,20 @@ std::optional<std::string> ConnectionPool::start_threads_for_queued_job() {
       // slot filled in.
       *slot = system::spawn_thread(kWorkerThread, [this, slot] { serve_jobs(slot); });
       ++free_workers_;
-    } catch (const system::ThreadSpawnError& error) {
+    } catch (const system::ThreadSpawnError&) {
       workers_.erase(slot);
       // With a worker running the job waits for it; with none it never runs.
-      if (workers_.empty()) return error.what();
+      if (workers_.empty()) throw;
     }
   }
   if (queue_.size() > free_workers_ && !timer_running_) {
     // A timer that has stopped running has left its last lock.
     if (timer_.joinable()) timer_.join();
-    try {
-      timer_ = system::spawn_thread(kTimerThread, [this] { refuse_late_jobs(); });
-      timer_running_ = true;
-    } catch (const system::ThreadSpawnError& error) {
-      // Nothing would refuse it when its wait runs out.
-      return error.what();
-    }
+    // A refusal is thrown on: without the timer nothing would refuse the
+    // job when its wait runs out.
+    timer_ = system::spawn_thread(kTimerThread, [this] { refuse_late_jobs(); });
+    timer_running_ = true;
   }
-  return std::nullopt;
 }
 
 void ConnectionPool::close() {

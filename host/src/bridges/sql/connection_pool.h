@@ -79,15 +79,15 @@ class ConnectionPool {
 
   void serve_jobs(Workers::iterator self);  // body of each connection's worker
   void refuse_late_jobs();                  // body of the timer thread
-  // With mutex_ held, after job was queued: starts what it needs. Answers
-  // the spawn failure's text when the job had to be taken back out.
-  std::optional<std::string> start_threads_for_queued_job();
-  commands::CommandResult serve(PoolJob& job, std::unique_ptr<Connection>& connection,
-                                std::chrono::steady_clock::time_point& last_used);
+  // With mutex_ held, after job was queued: starts what it needs. Throws
+  // system::ThreadSpawnError when the job has to be taken back out.
+  void start_threads_for_queued_job();
+  [[nodiscard]] commands::CommandResult serve(PoolJob& job, std::unique_ptr<Connection>& connection,
+                                              std::chrono::steady_clock::time_point& last_used);
   // With mutex_ held: waits until no job is queued or running, or, past the
   // interrupt deadline, until the running ones have been stopped. Returns
   // the jobs it took out of the queue unanswered.
-  std::deque<Waiting> wait_for_jobs_to_end(std::unique_lock<std::mutex>& lock);
+  [[nodiscard]] std::deque<Waiting> wait_for_jobs_to_end(std::unique_lock<std::mutex>& lock);
   bool worn_out(const Connection& connection, std::chrono::steady_clock::time_point now) const;
 
   const std::filesystem::path file_;

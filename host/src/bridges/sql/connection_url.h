@@ -14,11 +14,11 @@ namespace tarnwick::bridges::sql {
 // NUL character would let the page open files elsewhere (or nothing at all),
 // and ":memory:" is refused because each pooled connection would see a
 // separate empty database.
-std::optional<std::filesystem::path> database_file_for(std::string_view url,
-                                                       const std::filesystem::path& app_folder);
+[[nodiscard]] std::optional<std::filesystem::path> database_file_for(
+    std::string_view url, const std::filesystem::path& app_folder);
 
 // "invalid connection url: " + url.
-std::string invalid_url_text(std::string_view url);
+[[nodiscard]] std::string invalid_url_text(std::string_view url);
 
 // True when the file that url names is one that SQLite keeps beside a
 // database: its write-ahead log, shared-memory index or rollback journal
@@ -30,6 +30,6 @@ std::string invalid_url_text(std::string_view url);
 bool names_companion_file(std::string_view url);
 
 // The refusal of such a url: invalid_url_text(url) with the reason.
-std::string companion_file_text(std::string_view url);
+[[nodiscard]] std::string companion_file_text(std::string_view url);
 
 }  // namespace tarnwick::bridges::sql

@@ -16,10 +16,10 @@ class DatabaseError : public std::runtime_error {
 
   // The connection's last error. db may be null (SQLite could not even
   // allocate it), which is reported as running out of memory.
-  static DatabaseError last_error_of(sqlite3* db);
+  [[nodiscard]] static DatabaseError last_error_of(sqlite3* db);
 
   // The same error with note appended to its text.
-  DatabaseError with_note(std::string_view note) const;
+  [[nodiscard]] DatabaseError with_note(std::string_view note) const;
 
   int extended_code() const noexcept { return extended_code_; }
 

@@ -21,10 +21,10 @@ class RowWriter {
   // order, each value by its stored type: NULL null, INTEGER a whole number,
   // REAL a number (see append_json_real), TEXT a string, BLOB a list of byte
   // values. A repeated column name keeps its first place and the later
-  // value. Answers false, and stops writing, as soon as out is longer than
+  // value. Returns false, and stops writing, as soon as out is longer than
   // limit: a column that cannot fit is not written at all, and one that
   // does not fit is the last one written.
-  bool append_row(sqlite3_stmt* statement, std::string& out, std::size_t limit) const;
+  [[nodiscard]] bool append_row(sqlite3_stmt* statement, std::string& out, std::size_t limit) const;
 
  private:
   struct Member {

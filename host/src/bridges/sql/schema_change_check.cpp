@@ -155,7 +155,7 @@ std::vector<std::string> uses_of(sqlite3* db, const SchemaObject& object) {
 // SQLite's to report when the object is used: a view may name a table that
 // does not exist yet, and a view cannot take an insert.
 std::string refusal_in(sqlite3* db, StatementAuthorizer& authorizer, const std::string& sql) {
-  authorizer.take_refusal();
+  authorizer.clear_refusal();
   sqlite3_stmt* raw = nullptr;
   const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
   StatementHandle unused(raw);

@@ -20,7 +20,7 @@
 
 namespace tarnwick::bridges::sql {
 
-std::string too_many_pools_text(std::size_t limit, std::string_view main_database);
+[[nodiscard]] std::string too_many_pools_text(std::size_t limit, std::string_view main_database);
 
 class SqlBridge final : public commands::Bridge {
  public:
@@ -51,7 +51,7 @@ class SqlBridge final : public commands::Bridge {
   // refusals of connection.h (a transaction left open, a NUL byte in the
   // query) and of statement_authorizer.h (as SQLite errors with code 23),
   // and the argument texts of commands/arguments.h.
-  bool handle(commands::CommandRequest& request) override;
+  [[nodiscard]] bool handle(commands::CommandRequest& request) override;
 
   // Main thread. Finishes pending loads and closes, then closes every pool,
   // letting statements already asked for finish first for up to the exit

@@ -42,7 +42,7 @@ inline constexpr std::string_view kJournalModeRefusedText =
 // The refusal of setting the pragma name (as the page wrote it): a setting of
 // the connection, or of the whole process, would outlive the call and change
 // the later calls that the same connection serves.
-std::string connection_setting_refused_text(std::string_view name);
+[[nodiscard]] std::string connection_setting_refused_text(std::string_view name);
 
 // True when message is SQLite's refusal of fts3_tokenizer or load_extension
 // in a schema object ("unsafe use of load_extension()"): it refuses them
@@ -66,12 +66,14 @@ class StatementAuthorizer {
   void set_stepping(bool stepping) { stepping_ = stepping; }
 
   // The message of the refusal made since the last call, empty when none.
-  std::string take_refusal();
+  [[nodiscard]] std::string take_refusal();
+  // Forgets that refusal, so that the next take_refusal reports only later ones.
+  void clear_refusal() { refusal_.clear(); }
 
  private:
-  static int decide(void* self, int action, const char* first, const char* second,
-                    const char* database, const char* trigger_or_view) noexcept;
-  int decide(int action, const char* first, const char* second) noexcept;
+  [[nodiscard]] static int decide(void* self, int action, const char* first, const char* second,
+                                  const char* database, const char* trigger_or_view) noexcept;
+  [[nodiscard]] int decide(int action, const char* first, const char* second) noexcept;
 
   bool stepping_ = false;
   std::string refusal_;  // one of the texts above
