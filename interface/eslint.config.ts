@@ -17,15 +17,6 @@ export default defineConfigWithVueTs(
   pluginVue.configs["flat/essential"],
   vueTsConfigs.recommended,
 
-  // The project's fields edit, in place, the record their parent hands them:
-  // the details tab's header follows the typing that way. Handing the fields
-  // a different record stays the parent's business.
-  {
-    name: "app/fields-edit-their-record",
-    files: ["src/components/ProjectFields.vue"],
-    rules: { "vue/no-mutating-props": ["error", { shallowOnly: true }] },
-  },
-
   // The build's helper scripts are plain ES modules run by node, and the
   // build's own config runs in node as well.
   {

@@ -116,7 +116,7 @@ describe("projectsRepo.update", () => {
     const row = await storedProject();
     expect(row.created_at).toBe(LONG_AGO);
     expect(row.updated_at).toMatch(TIMESTAMP);
-    expect(row.updated_at > LONG_AGO).toBe(true);
+    expect((row.updated_at ?? "") > LONG_AGO).toBe(true);
   });
 
   it("changes only the project with that id", async () => {

@@ -1,3 +1,6 @@
+// What the library knows of a project, apart from any screen: its words,
+// its cover picture's address, and how projects are searched, grouped and
+// drawn. Screens and components alike build on it.
 import { toAssetUrl, type Project } from "../data";
 import { isArchivedStatus } from "../words";
 
@@ -26,7 +29,8 @@ export function initials(name: string): string {
 }
 
 // Web addresses are shown as they are; everything else is a local path that the
-// web view can reach only through the asset protocol.
+// web view can reach only through the asset protocol, which the host answers
+// for the Pictures folder and for files picked this run.
 export function imageUrl(path: string): string {
   return path.startsWith("http") ? path : toAssetUrl(path);
 }
@@ -48,7 +52,7 @@ export function statusClass(status: string | null | undefined): string[] {
 }
 
 function passesSearch(project: LibraryRow, needle: string): boolean {
-  return (project.name ?? "").toLowerCase().includes(needle) || (project.category ?? "").toLowerCase().includes(needle);
+  return project.name.toLowerCase().includes(needle) || (project.category ?? "").toLowerCase().includes(needle);
 }
 
 function passesFilter(project: LibraryRow, filter: StatusFilter): boolean {
