@@ -14,8 +14,16 @@ export default defineConfigWithVueTs(
 
   globalIgnores(["**/dist/**", "**/coverage/**"]),
 
-  pluginVue.configs["flat/essential"],
-  vueTsConfigs.recommended,
+  pluginVue.configs["flat/recommended"],
+  vueTsConfigs.strictTypeChecked,
+  {
+    name: "app/numbers-in-texts",
+    rules: {
+      // A number in a template literal reads as its decimal digits, which is
+      // what every such text here means; other kinds still need a word.
+      "@typescript-eslint/restrict-template-expressions": ["error", { allowNumber: true }],
+    },
+  },
 
   // The build's helper scripts are plain ES modules run by node, and the
   // build's own config runs in node as well.

@@ -99,7 +99,7 @@ describe.each([
   ],
 ])("projectsRepo.%s", (_operation, write) => {
   it.each(FIELD_CASES)("stores %s given as %j as %j", async (field, given, stored) => {
-    await write({ name: "Lamp", [field]: given } as ProjectInput);
+    await write({ name: "Lamp", [field]: given });
     const row = await storedProject();
     expect(row[field]).toEqual(stored);
     expect(row.name).toBe("Lamp");
