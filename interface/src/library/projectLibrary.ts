@@ -1,6 +1,7 @@
-// What the library knows of a project, apart from any screen: its words,
-// its cover picture's address, and how projects are searched, grouped and
-// drawn. Screens and components alike build on it.
+// What the library knows of a project, apart from any screen: the group of
+// projects without a category, the cover picture's address, initials and
+// status classes, and how projects are searched, grouped and drawn. Screens
+// and components alike build on it.
 import { toAssetUrl, type Project } from "../data";
 import { isArchivedStatus } from "../words";
 
