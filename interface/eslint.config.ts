@@ -14,16 +14,15 @@ export default defineConfigWithVueTs(
 
   globalIgnores(["**/dist/**", "**/coverage/**"]),
 
-  pluginVue.configs["flat/essential"],
-  vueTsConfigs.recommended,
-
-  // The project's fields edit, in place, the record their parent hands them:
-  // the details tab's header follows the typing that way. Handing the fields
-  // a different record stays the parent's business.
+  pluginVue.configs["flat/recommended"],
+  vueTsConfigs.strictTypeChecked,
   {
-    name: "app/fields-edit-their-record",
-    files: ["src/components/ProjectFields.vue"],
-    rules: { "vue/no-mutating-props": ["error", { shallowOnly: true }] },
+    name: "app/numbers-in-texts",
+    rules: {
+      // A number in a template literal reads as its decimal digits, which is
+      // what every such text here means; other kinds still need a word.
+      "@typescript-eslint/restrict-template-expressions": ["error", { allowNumber: true }],
+    },
   },
 
   // The build's helper scripts are plain ES modules run by node, and the

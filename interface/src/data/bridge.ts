@@ -13,7 +13,9 @@ export function invokeCommand<T = unknown>(
   options?: InvokeOptions,
 ): Promise<T> {
   const answer = window.__TARNWICK_BRIDGE__.invoke(command, args, options);
-  void answer.then(undefined, (reason: unknown) => reportFailedCall(command, reason));
+  void answer.then(undefined, (reason: unknown) => {
+    reportFailedCall(command, reason);
+  });
   return answer as Promise<T>;
 }
 

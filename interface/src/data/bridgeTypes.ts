@@ -1,5 +1,5 @@
 // The object the host's page-bridge script defines in every page before any
-// of our code runs.
+// of our code runs, and what its dialog script replaces.
 
 // Extra request headers for a call; handed to the bridge untouched.
 export interface InvokeOptions {
@@ -18,5 +18,8 @@ export interface PageBridge {
 declare global {
   interface Window {
     __TARNWICK_BRIDGE__: PageBridge;
+    // The host's dialog script puts the native yes/no question in place of
+    // the page's own confirm(); it settles with the dialog bridge's answer.
+    confirm(message?: string): Promise<unknown>;
   }
 }

@@ -7,7 +7,7 @@ export type * from "./records";
 export { DEFAULT_CATEGORIES, ensureSchema } from "./schema";
 export { projectsRepo } from "./projectsRepo";
 export { tasksRepo } from "./tasksRepo";
-export { projectDocsRepo } from "./projectDocsRepo";
+export { DEFAULT_DOC_TITLE, projectDocsRepo } from "./projectDocsRepo";
 export { projectFilesRepo } from "./projectFilesRepo";
 export { projectLinksRepo } from "./projectLinksRepo";
 export { categoriesRepo } from "./categoriesRepo";

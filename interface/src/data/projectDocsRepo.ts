@@ -1,7 +1,9 @@
 import { getDatabase } from "./database";
 import type { ProjectDoc, ProjectDocFallback, ProjectLog } from "./records";
 
-const DEFAULT_DOC_TITLE = "Project Notes";
+// Shown for a project without a document or log entry, and stored in place
+// of an empty title.
+export const DEFAULT_DOC_TITLE = "Project Notes";
 
 export const projectDocsRepo = {
   // Without a document, the project's earliest log entry stands in for it.
@@ -28,7 +30,7 @@ export const projectDocsRepo = {
   // Title and content go as given; the caller supplies the default title.
   // Two overlapping first saves can both insert, and the UNIQUE project_id
   // refuses the second.
-  async save(projectId: number, title: string, content: string): Promise<void> {
+  async save(projectId: number, title: string, content: string | null): Promise<void> {
     const db = await getDatabase();
     const existing = await db.select<Pick<ProjectDoc, "id">>(
       "SELECT id FROM project_docs WHERE project_id = ? LIMIT 1",

@@ -1,31 +1,32 @@
 // Row records as the SQL bridge answers them: one key per column, in column
-// order. Columns the repositories always fill are typed without null; the two
-// tables the interface never writes keep the schema's nullable columns.
+// order. A column without NOT NULL is typed nullable even where the
+// repositories always fill it: the file may have been written by another
+// program, and an existing table is kept as it is.
 
 export interface Project {
   id: number;
   name: string;
-  description: string;
-  category: string;
-  status: string;
-  priority: string;
-  progress: number;
-  cover_image_path: string;
-  created_at: string;
-  updated_at: string;
+  description: string | null;
+  category: string | null;
+  status: string | null;
+  priority: string | null;
+  progress: number | null;
+  cover_image_path: string | null;
+  created_at: string | null;
+  updated_at: string | null;
 }
 
 export interface Task {
   id: number;
   project_id: number;
   title: string;
-  description: string;
-  status: string;
-  priority: string;
+  description: string | null;
+  status: string | null;
+  priority: string | null;
   due_date: string | null;
-  sort_order: number;
-  created_at: string;
-  updated_at: string;
+  sort_order: number | null;
+  created_at: string | null;
+  updated_at: string | null;
 }
 
 export interface ProjectLog {
@@ -33,15 +34,15 @@ export interface ProjectLog {
   project_id: number;
   title: string;
   content: string | null;
-  created_at: string;
+  created_at: string | null;
 }
 
 export interface ProjectDoc {
   id: number;
   project_id: number;
   title: string;
-  content: string;
-  updated_at: string;
+  content: string | null;
+  updated_at: string | null;
 }
 
 // What `projectDocsRepo.byProject` answers when the project has no document yet.
@@ -55,9 +56,9 @@ export interface ProjectFile {
   id: number;
   project_id: number;
   file_path: string;
-  file_type: string;
-  caption: string;
-  created_at: string;
+  file_type: string | null;
+  caption: string | null;
+  created_at: string | null;
 }
 
 export interface ProjectLink {
@@ -65,7 +66,7 @@ export interface ProjectLink {
   project_id: number;
   title: string;
   url: string;
-  created_at: string;
+  created_at: string | null;
 }
 
 export interface ProjectCost {
@@ -75,7 +76,7 @@ export interface ProjectCost {
   cost: number | null;
   notes: string | null;
   purchased: number | null;
-  created_at: string;
+  created_at: string | null;
 }
 
 export interface Category {

@@ -2,6 +2,7 @@ import { mount, type VueWrapper } from "@vue/test-utils";
 import { afterEach, describe, expect, it } from "vitest";
 import ArchiveView from "../../src/views/ArchiveView.vue";
 import { memoryRouter, mountScreen, seedProjects, useScreenBridge, texts } from "../shell/screenHarness";
+import { present } from "../support/present";
 
 const bridge = useScreenBridge();
 let wrapper: VueWrapper | undefined;
@@ -36,19 +37,21 @@ describe("ArchiveView", () => {
       },
     ]);
     ({ wrapper } = await mountScreen(bridge(), ArchiveView));
-    const [first, second] = wrapper.findAll(".project-card");
-    expect(first!.find(".project-card__top p").text()).toBe("Uncategorised · Finished");
-    expect(first!.find(".status-pill").text()).toBe("Normal");
-    expect(first!.find("progress").attributes("value")).toBe("0");
-    expect(first!.find(".progress-row span").text()).toBe("0%");
-    expect(first!.find("a.button.button--ghost").attributes("href")).toBe(`/projects/${plain}`);
-    expect(first!.find("a .pi-arrow-right").exists()).toBe(true);
-    expect(first!.find("a").text()).toBe("Open");
+    const [firstCard, secondCard] = wrapper.findAll(".project-card");
+    const first = present(firstCard, "a first card");
+    const second = present(secondCard, "a second card");
+    expect(first.find(".project-card__top p").text()).toBe("Uncategorised · Finished");
+    expect(first.find(".status-pill").text()).toBe("Normal");
+    expect(first.find("progress").attributes("value")).toBe("0");
+    expect(first.find(".progress-row span").text()).toBe("0%");
+    expect(first.find("a.button.button--ghost").attributes("href")).toBe(`/projects/${plain}`);
+    expect(first.find("a .pi-arrow-right").exists()).toBe(true);
+    expect(first.find("a").text()).toBe("Open");
 
-    expect(second!.find(".project-card__top p").text()).toBe("Media · Archived");
-    expect(second!.find(".status-pill").text()).toBe("High");
-    expect(second!.find(".progress-row span").text()).toBe("64%");
-    expect(second!.find("a").attributes("href")).toBe(`/projects/${filled}`);
+    expect(second.find(".project-card__top p").text()).toBe("Media · Archived");
+    expect(second.find(".status-pill").text()).toBe("High");
+    expect(second.find(".progress-row span").text()).toBe("64%");
+    expect(second.find("a").attributes("href")).toBe(`/projects/${filled}`);
   });
 
   it("says so when nothing is archived, also before the first load ends", async () => {

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from "vitest";
 import { SqlDatabase, getDatabase, invokeCommand, toAssetUrl } from "../../src/data";
 import { installFakeBridge, settle, type FakeBridge } from "../support/fakeBridge";
+import { present } from "../support/present";
 
 let bridge: FakeBridge;
 
@@ -14,7 +15,7 @@ afterEach(() => {
 
 function onlyCall() {
   expect(bridge.calls).toHaveLength(1);
-  return bridge.calls[0]!;
+  return present(bridge.calls[0], "a call");
 }
 
 describe("invokeCommand", () => {
@@ -28,8 +29,8 @@ describe("invokeCommand", () => {
       args: { message: "Sure?" },
       options: { headers: { a: "b" } },
     });
-    first!.resolve({ any: ["json"] });
-    second!.reject("Command plugin:dialog|confirm not allowed by ACL");
+    present(first).resolve({ any: ["json"] });
+    present(second).reject("Command plugin:dialog|confirm not allowed by ACL");
     await expect(bare).resolves.toEqual({ any: ["json"] });
     await expect(withOptions).rejects.toBe("Command plugin:dialog|confirm not allowed by ACL");
   });
@@ -55,7 +56,7 @@ describe("SqlDatabase", () => {
     ["execute with null values", () => db.execute("DELETE FROM tasks", null)],
     ["select without values", () => db.select("SELECT 1")],
     ["select with undefined values", () => db.select("SELECT 1", undefined)],
-  ])("%s sends an empty list", async (_name, run) => {
+  ])("%s sends an empty list", (_name, run) => {
     void run();
     const call = onlyCall();
     expect(Object.keys(call.args)).toEqual(["db", "query", "values"]);
@@ -122,14 +123,14 @@ describe("getDatabase", () => {
   it("stores nothing after a refused load, so the next call loads again", async () => {
     const refused = getDatabase();
     await settle();
-    bridge.calls[0]!.reject("invalid connection url: sqlite:tarnwick.db");
+    present(bridge.calls[0]).reject("invalid connection url: sqlite:tarnwick.db");
     await expect(refused).rejects.toBe("invalid connection url: sqlite:tarnwick.db");
 
     const retried = getDatabase();
     await settle();
     expect(bridge.calls).toHaveLength(2);
-    expect(bridge.calls[1]!.cmd).toBe("plugin:sql|load");
-    bridge.calls[1]!.resolve("sqlite:tarnwick.db");
+    expect(present(bridge.calls[1]).cmd).toBe("plugin:sql|load");
+    present(bridge.calls[1]).resolve("sqlite:tarnwick.db");
     expect((await retried).path).toBe("sqlite:tarnwick.db");
   });
 });

@@ -99,7 +99,7 @@ describe.each([
   ],
 ])("projectsRepo.%s", (_operation, write) => {
   it.each(FIELD_CASES)("stores %s given as %j as %j", async (field, given, stored) => {
-    await write({ name: "Lamp", [field]: given } as ProjectInput);
+    await write({ name: "Lamp", [field]: given });
     const row = await storedProject();
     expect(row[field]).toEqual(stored);
     expect(row.name).toBe("Lamp");
@@ -116,7 +116,7 @@ describe("projectsRepo.update", () => {
     const row = await storedProject();
     expect(row.created_at).toBe(LONG_AGO);
     expect(row.updated_at).toMatch(TIMESTAMP);
-    expect(row.updated_at > LONG_AGO).toBe(true);
+    expect((row.updated_at ?? "") > LONG_AGO).toBe(true);
   });
 
   it("changes only the project with that id", async () => {

@@ -97,16 +97,11 @@ describe("ensureSchema", () => {
     await ensureSchema();
     await projectsRepo.create({ name: "Lamp" });
     const before = await contents();
-    const results: ExecuteResult[] = [];
-    const execute = SqlDatabase.prototype.execute;
-    vi.spyOn(SqlDatabase.prototype, "execute").mockImplementation(async function (this: SqlDatabase, query, values) {
-      const result = await execute.call(this, query, values);
-      results.push(result);
-      return result;
-    });
+    const execute = vi.spyOn(SqlDatabase.prototype, "execute");
 
     await ensureSchema();
 
+    const results: ExecuteResult[] = await Promise.all(execute.mock.results.map((result) => result.value));
     expect(results.map((result) => result.rowsAffected)).toEqual(new Array(16).fill(0));
     expect(await contents()).toEqual(before);
   });

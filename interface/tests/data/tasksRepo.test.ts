@@ -51,7 +51,7 @@ describe("tasksRepo", () => {
     const updated = await storedTask(1);
     expect(updated).toMatchObject({ project_id: 1, sort_order: 3, status: "Done", title: "Wired" });
     expect(updated.updated_at).toMatch(TIMESTAMP);
-    expect(updated.updated_at > LONG_AGO).toBe(true);
+    expect((updated.updated_at ?? "") > LONG_AGO).toBe(true);
   });
 
   it.each([

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from "vitest";
-import { imageUrl, IMAGE_EXTENSIONS } from "../../src/views/detail/coverImage";
+import { imageUrl } from "../../src/library/projectLibrary";
+import { IMAGE_EXTENSIONS } from "../../src/views/detail/coverImage";
 import { hostAssetUrl } from "../support/assetUrl";
 import { installFakeBridge } from "../support/fakeBridge";
 import { installRealBridge, type RealBridge } from "../support/realBridge";

@@ -10,6 +10,7 @@ import {
   queriesOf,
   settled,
 } from "./detailScreen";
+import { present } from "../support/present";
 
 let bridge: RealBridge | undefined;
 let restoreConfirm: (() => void) | undefined;
@@ -125,8 +126,8 @@ describe("project detail frame", () => {
     await wrapper.find('input[placeholder="Name"]').setValue("");
     await wrapper.find('textarea[placeholder="Description"]').setValue("Two channels");
     const [, status, priority] = wrapper.findAll(".form-grid select");
-    await status!.setValue("Paused");
-    await priority!.setValue("High");
+    await present(status).setValue("Paused");
+    await present(priority).setValue("High");
     await wrapper.find('input[placeholder="Progress"]').setValue("");
     await click(b, wrapper, "Save");
 

@@ -4,6 +4,7 @@ import { createMemoryHistory, createRouter, RouterView, type Router } from "vue-
 import { ensureSchema, invokeCommand } from "../../src/data";
 import { routes } from "../../src/router";
 import type { RealBridge } from "../support/realBridge";
+import { present } from "../support/present";
 
 // The library is only the place a deletion leads to; its own screen is tested elsewhere.
 const LibraryStand = defineComponent({ name: "LibraryStand", render: () => h("div", { class: "library-stand" }) });
@@ -28,7 +29,7 @@ export async function openDetail(bridge: RealBridge, path: string): Promise<Deta
   });
   await router.push(path);
   await router.isReady();
-  const wrapper = mount(defineComponent({ render: () => h(RouterView) }), { global: { plugins: [router] } });
+  const wrapper = mount(RouterView, { global: { plugins: [router] } });
   await settled(bridge);
   return { wrapper, router };
 }
@@ -66,7 +67,7 @@ export async function insertProject(
 export function buttonNamed(wrapper: VueWrapper, text: string): DOMWrapper<HTMLButtonElement> {
   const found = wrapper.findAll("button").filter((button) => button.text().trim() === text);
   if (found.length !== 1) throw new Error(`expected one button "${text}", found ${found.length}`);
-  return found[0]!;
+  return present(found[0]);
 }
 
 export async function click(bridge: RealBridge, wrapper: VueWrapper, text: string): Promise<void> {
@@ -77,11 +78,16 @@ export async function click(bridge: RealBridge, wrapper: VueWrapper, text: strin
 // What the host's dialog script puts in place of confirm(): the question goes
 // to the dialog bridge, and the answer comes back as a promise.
 export function installHostConfirm(): () => void {
-  const original = window.confirm;
-  window.confirm = ((message?: string) =>
-    invokeCommand("plugin:dialog|confirm", { message: String(message) })) as unknown as typeof window.confirm;
+  // The test window may have no confirm() of its own to put back.
+  const original = Object.getOwnPropertyDescriptor(window, "confirm");
+  Object.defineProperty(window, "confirm", {
+    configurable: true,
+    writable: true,
+    value: (message?: string) => invokeCommand("plugin:dialog|confirm", { message: String(message) }),
+  });
   return () => {
-    window.confirm = original;
+    if (original === undefined) Reflect.deleteProperty(window, "confirm");
+    else Object.defineProperty(window, "confirm", original);
   };
 }
 

@@ -1,6 +1,7 @@
 import { afterEach, expect, it } from "vitest";
 import { installRealBridge, type RealBridge } from "../support/realBridge";
 import { click, insertProject, openDetail, prepareDatabase, queriesOf, settled } from "./detailScreen";
+import { present } from "../support/present";
 
 let bridge: RealBridge | undefined;
 
@@ -38,7 +39,7 @@ it("adds tasks newest first with their blanks, ignores a blank title, and stores
     { title: "  Wire the board  ", status: "Doing" },
   ]);
 
-  await rows[1]!.find("select").setValue("Done");
+  await present(rows[1]).find("select").setValue("Done");
   await settled(b);
   expect(await b.sql("SELECT title, status, description, priority, due_date FROM tasks ORDER BY id")).toEqual([
     { title: "Order tubes", status: "Done", description: "", priority: "Normal", due_date: null },

@@ -6,7 +6,7 @@ import {
   initials,
   nextToDraw,
   statusClass,
-} from "../../src/views/projectLibrary";
+} from "../../src/library/projectLibrary";
 
 describe("initials", () => {
   it.each([

@@ -13,6 +13,7 @@ import {
   texts,
   type SeedProject,
 } from "../shell/screenHarness";
+import { present } from "../support/present";
 
 const bridge = useScreenBridge();
 let wrapper: VueWrapper | undefined;
@@ -72,7 +73,7 @@ describe("ProjectsView loading and grouping", () => {
     const send = pageBridge.invoke.bind(pageBridge);
     const events: string[] = [];
     pageBridge.invoke = (command, args, options) => {
-      const query = String(args?.query ?? command);
+      const query = typeof args.query === "string" ? args.query : command;
       events.push(`sent ${query}`);
       return send(command, args, options).finally(() => events.push(`answered ${query}`));
     };
@@ -97,15 +98,19 @@ describe("ProjectsView loading and grouping", () => {
     const pageBridge = window.__TARNWICK_BRIDGE__;
     const send = pageBridge.invoke.bind(pageBridge);
     pageBridge.invoke = (command, args, options) =>
-      command === "plugin:sql|select" && String(args?.query).includes(" FROM categories")
-        ? Promise.reject("database is locked")
+      command === "plugin:sql|select" && typeof args.query === "string" && args.query.includes(" FROM categories")
+        ? // The page bridge rejects with the host's error text, not an Error.
+          // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors
+          Promise.reject("database is locked")
         : send(command, args, options);
     const failures: unknown[] = [];
     wrapper = mount(ProjectsView, {
       global: { plugins: [memoryRouter()], config: { errorHandler: (error) => failures.push(error) } },
     });
     await bridge().idle();
-    await vi.waitFor(() => expect(failures).toEqual(["database is locked"]));
+    await vi.waitFor(() => {
+      expect(failures).toEqual(["database is locked"]);
+    });
 
     expect(cardNames(wrapper)).toEqual(["Pedal"]);
     expect(countLine(wrapper)).toBe("1 projects across 1 categories");
@@ -180,7 +185,7 @@ describe("ProjectsView search and filter", () => {
     );
     const choose = async (label: string) => {
       const button = view.findAll(".segmented button").find((found) => found.text() === label);
-      await button!.trigger("click");
+      await present(button, `the button ${label}`).trigger("click");
       expect(view.find(".segmented .is-active").text()).toBe(label);
     };
 
@@ -203,25 +208,25 @@ describe("ProjectsView collapsing", () => {
     const heading = () =>
       view.findAll(".tarn-category").find((section) => section.find("h2").text() === "Apps / Tools");
 
-    await heading()!.find("button").trigger("click");
-    expect(heading()!.find(".tarn-project-grid").exists()).toBe(false);
-    expect(heading()!.find("i").classes()).toEqual(["pi", "pi-folder"]);
+    await present(heading()).find("button").trigger("click");
+    expect(present(heading()).find(".tarn-project-grid").exists()).toBe(false);
+    expect(present(heading()).find("i").classes()).toEqual(["pi", "pi-folder"]);
 
     const panel = await openDialog(view);
     await panel.find('input[placeholder="Name"]').setValue("Timer app");
     await panel.find("button.button:not(.button--ghost)").trigger("click");
     await bridge().idle();
-    expect(heading()!.find("small").text()).toBe("2 projects");
-    expect(heading()!.find(".tarn-project-grid").exists()).toBe(false);
+    expect(present(heading()).find("small").text()).toBe("2 projects");
+    expect(present(heading()).find(".tarn-project-grid").exists()).toBe(false);
 
     await view.find(".tarn-search input").setValue("site");
     expect(groupNames(view)).toEqual(["Website / Brand"]);
     await view.find(".tarn-search input").setValue("");
-    expect(heading()!.find(".tarn-project-grid").exists()).toBe(false);
+    expect(present(heading()).find(".tarn-project-grid").exists()).toBe(false);
 
-    await heading()!.find("button").trigger("click");
-    expect(texts(heading()!, ".tarn-card h3").sort()).toEqual(["Budget app", "Timer app"]);
-    expect(heading()!.find("i").classes()).toEqual(["pi", "pi-folder-open"]);
+    await present(heading()).find("button").trigger("click");
+    expect(texts(present(heading()), ".tarn-card h3").sort()).toEqual(["Budget app", "Timer app"]);
+    expect(present(heading()).find("i").classes()).toEqual(["pi", "pi-folder-open"]);
   });
 });
 
@@ -265,9 +270,9 @@ describe("ProjectsView New Project dialog", () => {
     const view = await openLibrary();
     const panel = await openDialog(view);
     await panel.find('input[placeholder="Name"]').setValue("  Amp Rebuild  ");
-    await panel.findAll("select")[0]!.setValue("Hardware / Mods");
+    await present(panel.findAll("select")[0]).setValue("Hardware / Mods");
     await panel.find("textarea").setValue("New valves");
-    await panel.findAll("select")[2]!.setValue("High");
+    await present(panel.findAll("select")[2]).setValue("High");
     await panel.find("button.button:not(.button--ghost)").trigger("click");
     await bridge().idle();
 
@@ -286,15 +291,15 @@ describe("ProjectsView New Project dialog", () => {
 
     const reopened = await openDialog(view);
     expect((reopened.find('input[placeholder="Name"]').element as HTMLInputElement).value).toBe("");
-    expect((reopened.findAll("select")[0]!.element as HTMLSelectElement).value).toBe("Apps / Tools");
-    expect((reopened.findAll("select")[2]!.element as HTMLSelectElement).value).toBe("Normal");
+    expect((present(reopened.findAll("select")[0]).element as HTMLSelectElement).value).toBe("Apps / Tools");
+    expect((present(reopened.findAll("select")[2]).element as HTMLSelectElement).value).toBe("Normal");
   });
 
   it("stores a finished project but does not show it under Active", async () => {
     const view = await openLibrary();
     const panel = await openDialog(view);
     await panel.find('input[placeholder="Name"]').setValue("Done deal");
-    await panel.findAll("select")[1]!.setValue("Finished");
+    await present(panel.findAll("select")[1]).setValue("Finished");
     await panel.find("button.button:not(.button--ghost)").trigger("click");
     await bridge().idle();
     expect((await storedProjects()).map((project) => project.status)).toEqual(["Finished"]);
@@ -348,7 +353,7 @@ describe("ProjectsView with a large library", () => {
   }
 
   async function deliverMessages() {
-    while (messages.length > 0) messages.shift()!();
+    while (messages.length > 0) present(messages.shift())();
     await nextTick();
   }
 
@@ -387,7 +392,7 @@ describe("ProjectsView with a large library", () => {
   // Drawn at once: the top of the finished list, at least a window's worth,
   // and only cards that belong there.
   function expectTopOf(expected: string[]) {
-    const drawn = cardNames(view!);
+    const drawn = cardNames(present(view));
     expect(drawn).toEqual(expected.slice(0, drawn.length));
     expect(drawn.length).toBeGreaterThanOrEqual(Math.min(windowsWorth(), expected.length));
     return drawn.length;
@@ -411,7 +416,7 @@ describe("ProjectsView with a large library", () => {
     await settle();
     expect(cardNames(view)).toEqual(finished);
     // Settled, a group opened again shows all of its cards at once.
-    const alpha = () => view!.findAll(".tarn-category")[0]!;
+    const alpha = () => present(present(view).findAll(".tarn-category")[0]);
     await alpha().find("button").trigger("click");
     expect(cardNames(view)).toEqual(finished.slice(kCount / 2));
     await alpha().find("button").trigger("click");
@@ -433,7 +438,7 @@ describe("ProjectsView with a large library", () => {
     // once and the rest a frame later.
     await search.setValue("");
     const drawn = cardNames(view);
-    expect(drawn.filter((found) => matching.includes(found!))).toEqual(matching);
+    expect(drawn.filter((found) => matching.includes(found))).toEqual(matching);
     expect(drawn).toEqual(finished.filter((found) => drawn.includes(found)));
     expect(drawn.slice(0, windowsWorth())).toEqual(finished.slice(0, windowsWorth()));
     expect(drawn.length).toBeLessThan(kCount);

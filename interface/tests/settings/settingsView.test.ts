@@ -4,6 +4,7 @@ import type { Category } from "../../src/data";
 import SettingsView from "../../src/views/SettingsView.vue";
 import { mountScreen, useScreenBridge, texts } from "../shell/screenHarness";
 import { DEFAULT_CATEGORY_NAMES_BY_NAME } from "../support/defaultCategoryNames";
+import { present } from "../support/present";
 
 const bridge = useScreenBridge();
 let wrapper: VueWrapper;
@@ -29,12 +30,12 @@ async function addCategory(typed: string) {
 
 async function removeCategory(name: string) {
   const row = wrapper.findAll(".resource-item").find((item) => item.find("span").text() === name);
-  await row!.find("button.icon-button.danger").trigger("click");
+  await present(row, `the row ${name}`).find("button.icon-button.danger").trigger("click");
   await bridge().idle();
 }
 
 describe("SettingsView", () => {
-  it("makes the schema before it reads, and lists the defaults by name", async () => {
+  it("makes the schema before it reads, and lists the defaults by name", () => {
     const sent = bridge().calls.map((call) => call.cmd);
     expect(sent).toEqual(["plugin:sql|load", ...Array(16).fill("plugin:sql|execute"), "plugin:sql|select"]);
     expect(bridge().statements()[16]?.query).toBe("SELECT * FROM categories ORDER BY name ASC");
@@ -71,7 +72,7 @@ describe("SettingsView", () => {
     expect(shownNames()).toEqual(DEFAULTS_BY_NAME);
     // SQLite spends an AUTOINCREMENT value on every ignored insert too, so the
     // new id is larger than the old one but not necessarily the next.
-    expect(await idOf("Media")).toBeGreaterThan(oldId!);
+    expect(await idOf("Media")).toBeGreaterThan(present(oldId));
     expect(bridge().calls.some((call) => call.cmd.startsWith("plugin:dialog"))).toBe(false);
   });
 

@@ -7,6 +7,7 @@ import AppShell from "../../src/AppShell.vue";
 import { ensureSchema, getDatabase, projectsRepo } from "../../src/data";
 import { installRealBridge } from "../support/realBridge";
 import { memoryRouter, startBridge, type ScreenBridge } from "./screenHarness";
+import { present } from "../support/present";
 
 // A database file the host cannot read is shown as the failure it is, in
 // place of the screen, never as an empty library; the host writes the same
@@ -135,13 +136,18 @@ describe("a database file the host cannot read", () => {
     expect(view.find(".empty-state").isVisible()).toBe(false);
     expect(handlerFailures).toEqual([text]);
 
-    await vi.waitFor(() => expect(bridge!.stderr()).toContain(`tarnwick: ${command} failed: ${text}\n`), {
-      timeout: 10_000,
-    });
+    await vi.waitFor(
+      () => {
+        expect(present(bridge).stderr()).toContain(`tarnwick: ${command} failed: ${text}\n`);
+      },
+      {
+        timeout: 10_000,
+      },
+    );
 
-    wrapper!.unmount();
+    present(wrapper).unmount();
     wrapper = undefined;
-    await bridge!.stop();
+    await present(bridge).stop();
     expect(await onDisk(folder)).toEqual(before);
   });
 });
@@ -164,8 +170,8 @@ describe("the notice of a failed call", () => {
 
   async function pressCreate(view: VueWrapper) {
     const create = view.findAll(".modal-actions button").find((button) => button.text() === "Create Project");
-    await create!.trigger("click");
-    await bridge!.idle();
+    await present(create).trigger("click");
+    await present(bridge).idle();
   }
 
   it("gives the screen back as it was when dismissed", async () => {
@@ -187,7 +193,7 @@ describe("the notice of a failed call", () => {
     expect(notice(view).exists()).toBe(true);
 
     await router.push("/settings");
-    await bridge!.idle();
+    await present(bridge).idle();
     expect(notice(view).exists()).toBe(false);
     expect(view.find("main.main").isVisible()).toBe(true);
     expect(view.find("main.main h1").text()).toBe("Settings");

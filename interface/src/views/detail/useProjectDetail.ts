@@ -1,6 +1,7 @@
 import { inject, provide, ref, type InjectionKey } from "vue";
 import { useRoute, useRouter } from "vue-router";
 import {
+  DEFAULT_DOC_TITLE,
   categoriesRepo,
   invokeCommand,
   projectDocsRepo,
@@ -18,9 +19,6 @@ import type { TaskDraft } from "../../components/taskDraft";
 import { IMAGE_EXTENSIONS } from "./coverImage";
 import { DEFAULT_TAB } from "./detailTabs";
 import { openDialog } from "./openDialog";
-
-// Stored in place of an empty document title.
-export const DEFAULT_DOC_TITLE = "Project Notes";
 
 const SAVED_LABEL_MS = 1400;
 
@@ -53,7 +51,9 @@ export function createProjectDetail() {
   const projectLinks = ref<ProjectLink[]>([]);
 
   const docTitle = ref("");
-  const docContent = ref("");
+  // A document row may hold NULL, which is shown as an empty text and saved
+  // back unchanged unless the user types.
+  const docContent = ref<string | null>("");
   const saveLabel = ref("Save");
 
   const linkTitle = ref("");
@@ -100,8 +100,7 @@ export function createProjectDetail() {
 
   async function deleteProject(): Promise<void> {
     const name = currentProject.value?.name ?? "";
-    // The host replaces confirm() by a function that answers a promise.
-    const answer: unknown = await window.confirm(questionForDeletion(name));
+    const answer = await window.confirm(questionForDeletion(name));
     if (answer !== true) return;
     await projectsRepo.remove(projectId);
     await router.push("/");

@@ -1,3 +1,7 @@
+// What the library knows of a project, apart from any screen: the group of
+// projects without a category, the cover picture's address, initials and
+// status classes, and how projects are searched, grouped and drawn. Screens
+// and components alike build on it.
 import { toAssetUrl, type Project } from "../data";
 import { isArchivedStatus } from "../words";
 
@@ -26,7 +30,8 @@ export function initials(name: string): string {
 }
 
 // Web addresses are shown as they are; everything else is a local path that the
-// web view can reach only through the asset protocol.
+// web view can reach only through the asset protocol, which the host answers
+// for the Pictures folder and for files picked this run.
 export function imageUrl(path: string): string {
   return path.startsWith("http") ? path : toAssetUrl(path);
 }
@@ -48,7 +53,7 @@ export function statusClass(status: string | null | undefined): string[] {
 }
 
 function passesSearch(project: LibraryRow, needle: string): boolean {
-  return (project.name ?? "").toLowerCase().includes(needle) || (project.category ?? "").toLowerCase().includes(needle);
+  return project.name.toLowerCase().includes(needle) || (project.category ?? "").toLowerCase().includes(needle);
 }
 
 function passesFilter(project: LibraryRow, filter: StatusFilter): boolean {
