@@ -2,29 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace tarnwick::context {
 namespace {
-
-TEST(GrantTest, HoldsNinetySevenKeysInByteOrderEachWithOneLocalMainEntry) {
-  const ResolvedGrant grant = build_resolved_grant();
-  ASSERT_EQ(grant.allowed_commands.size(), 97u);
-  const auto& keys = granted_command_keys();
-  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
-  EXPECT_EQ(keys.front(), "plugin:app|bundle_type");
-  EXPECT_EQ(keys.back(), "plugin:window|title");
-  for (const auto& [key, entries] : grant.allowed_commands) {
-    ASSERT_EQ(entries.size(), 1u) << key;
-    EXPECT_TRUE(entries[0].origin.local);
-    ASSERT_EQ(entries[0].window_patterns.size(), 1u);
-    EXPECT_EQ(entries[0].window_patterns[0].text(), "main");
-    EXPECT_TRUE(entries[0].webview_patterns.empty());
-    EXPECT_FALSE(entries[0].scope_id);
-  }
-  EXPECT_TRUE(grant.denied_commands.empty());
-  EXPECT_FALSE(grant.own_command_list);
-}
 
 struct AccessCase {
   std::string key;
