@@ -1,5 +1,7 @@
-// The compiled grant against the catalogue: nothing derives one from the
-// other at run time, so this is where a drift between the two shows.
+// The compiled grant against the catalogue. The window shell's areas give
+// both their default groups from one table, but the bridges' commands are
+// the grant's own choice, and neither side reads the other at run time: this
+// is where a drift between the two shows.
 #include "context/grant.h"
 
 #include <gtest/gtest.h>
