@@ -4,6 +4,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <mutex>
@@ -30,9 +31,10 @@ std::string command_not_found_text(std::string_view name) {
 // Each line on the error stream may hold whatever the page sent: a line
 // break or a terminal control in it would start a line of its own or rewrite
 // the terminal, so every control character (C0, DEL, C1) is written as
-// "\u" and four hex digits, and the line is cut to 4096 bytes ("... (N more
-// bytes)" says how much went).
+// "\u" and four hex digits. What does not fit in 4096 bytes is left out, at
+// the start of a character; "... (N more bytes)" counts what went.
 constexpr std::size_t kStreamLineLimit = 4096;
+constexpr std::size_t kEscapeWidth = 6;
 
 void append_control_escape(std::string& line, unsigned code) {
   line.append("\\u00");
@@ -40,28 +42,39 @@ void append_control_escape(std::string& line, unsigned code) {
   line.push_back(text::kLowerHexDigits[code & 0xf]);
 }
 
+bool continues_a_character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 std::string stream_line(std::string_view raw_line) {
   std::string line;
-  line.reserve(raw_line.size() + 1);
-  for (std::size_t i = 0; i < raw_line.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(raw_line[i]);
-    const auto next = i + 1 < raw_line.size() ? static_cast<unsigned char>(raw_line[i + 1]) : 0u;
-    if (byte < 0x20 || byte == 0x7f) {
-      append_control_escape(line, byte);
-    } else if (byte == 0xc2 && next >= 0x80 && next <= 0x9f) {
-      append_control_escape(line, next);
-      ++i;
+  line.reserve(std::min(raw_line.size(), kStreamLineLimit) + 1);
+  std::size_t taken = 0;
+  std::size_t plain_run = 0;  // bytes copied as they are since the last escape
+  while (taken < raw_line.size()) {
+    const auto byte = static_cast<unsigned char>(raw_line[taken]);
+    const bool c0 = byte < 0x20 || byte == 0x7f;
+    const bool c1 = byte == 0xc2 && taken + 1 < raw_line.size() &&
+                    static_cast<unsigned char>(raw_line[taken + 1]) >= 0x80 &&
+                    static_cast<unsigned char>(raw_line[taken + 1]) <= 0x9f;
+    const std::size_t width = c0 || c1 ? kEscapeWidth : 1;
+    if (line.size() + width > kStreamLineLimit) break;
+    if (c0 || c1) {
+      append_control_escape(line, c1 ? static_cast<unsigned char>(raw_line[taken + 1]) : byte);
+      taken += c1 ? 2 : 1;
+      plain_run = 0;
     } else {
       line.push_back(static_cast<char>(byte));
+      ++taken;
+      ++plain_run;
     }
   }
-  if (line.size() > kStreamLineLimit) {
-    std::size_t cut = kStreamLineLimit;
+  if (taken < raw_line.size()) {
     // Back to the start of a character, so the line stays UTF-8.
-    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    const std::size_t dropped = line.size() - cut;
-    line.resize(cut);
-    line.append("... (").append(std::to_string(dropped)).append(" more bytes)");
+    while (plain_run > 0 && continues_a_character(raw_line[taken])) {
+      --taken;
+      --plain_run;
+      line.pop_back();
+    }
+    line.append("... (").append(std::to_string(raw_line.size() - taken)).append(" more bytes)");
   }
   line.push_back('\n');
   return line;

@@ -133,15 +133,25 @@ TEST_F(DispatcherTest, WrongInvokeKeyIsDroppedUnansweredAndReported) {
             "forged\n");
 }
 
+// An escape is never split, and the count is of the bytes the page sent.
 TEST_F(DispatcherTest, AWrongInvokeKeysLineIsCutWithinItsLimit) {
-  IncomingCall incoming = call("plugin:sql|select");
-  incoming.invoke_key = std::string(5000, 'k');
-  dispatcher_->dispatch(std::move(incoming), Responder([](CommandResult) {}));
-  const std::string whole =
-      "received ipc message with an invalid invoke key: expected <withheld>, received " +
-      std::string(5000, 'k');
-  EXPECT_EQ(errors_.str(), whole.substr(0, 4096) + "... (" + std::to_string(whole.size() - 4096) +
-                               " more bytes)\n");
+  const std::string prefix =
+      "received ipc message with an invalid invoke key: expected <withheld>, received ";
+  struct Sent {
+    char byte;  // the key is 5,000 of it
+    std::string written;
+  };
+  for (const Sent& c : {Sent{'k', "k"}, Sent{'\n', "\\u000a"}}) {
+    SCOPED_TRACE(c.written);
+    errors_.str("");
+    IncomingCall incoming = call("plugin:sql|select");
+    incoming.invoke_key = std::string(5000, c.byte);
+    dispatcher_->dispatch(std::move(incoming), Responder([](CommandResult) {}));
+    const std::size_t fitting = (4096 - prefix.size()) / c.written.size();
+    std::string kept = prefix;
+    for (std::size_t i = 0; i < fitting; ++i) kept += c.written;
+    EXPECT_EQ(errors_.str(), kept + "... (" + std::to_string(5000 - fitting) + " more bytes)\n");
+  }
 }
 
 TEST_F(DispatcherTest, TheRunsKeyNeverReachesTheErrorStream) {
