@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <iosfwd>
-#include <mutex>
 #include <string>
 
 #include "commands/bridge_registry.h"
@@ -31,21 +30,22 @@ struct IncomingCall {
 class Dispatcher {
  public:
   // bridges must outlive the dispatcher; error_stream must outlive every
-  // answer. Refused invoke keys are reported on error_stream, and so is every
-  // failed answer: one line "tarnwick: " + key + " failed: " + the text, cut
-  // to 4096 bytes ("... (N more bytes)" says how much went).
+  // answer. A refused invoke key leaves one line on error_stream that names
+  // the received key but not the run's, and so does every failed answer:
+  // "tarnwick: " + key + " failed: " + the text. Control characters in
+  // either are written as "\u00XX" and each line is cut to 4096 bytes
+  // ("... (N more bytes)" says how much went).
   Dispatcher(context::AccessAuthority authority, BridgeRegistry& bridges, CommandHandler handler,
              std::string invoke_key, std::ostream& error_stream);
 
-  // Main thread. Returns false when the call is dropped for a wrong invoke
-  // key; the responder is then never called. Otherwise the call's one answer
-  // reaches responder, now or later.
+  // Main thread (the bridge test host's reading thread). Returns false when
+  // the call is dropped for a wrong invoke key; the responder is then never
+  // called. Otherwise the call's one answer reaches responder, now or later.
   [[nodiscard]] bool dispatch(IncomingCall call, Responder responder);
 
   const std::string& invoke_key() const { return invoke_key_; }
 
  private:
-  std::mutex authority_mutex_;
   context::AccessAuthority authority_;
   BridgeRegistry& bridges_;
   CommandHandler handler_;

@@ -41,7 +41,10 @@ struct ResolvedGrant {
   bool own_command_list = false;
 };
 
-// The 97 keys the window "main" is granted, in ascending byte order.
+// The keys the window "main" is granted, in ascending byte order: the
+// commands of the window shell areas' default groups (catalogue_core.h) and
+// the bridge commands the grant names itself. Made from the same constants as
+// the catalogue, never by reading it.
 const std::vector<std::string>& granted_command_keys();
 
 // The grant of this program: every key of granted_command_keys() with one

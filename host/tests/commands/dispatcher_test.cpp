@@ -128,8 +128,74 @@ TEST_F(DispatcherTest, WrongInvokeKeyIsDroppedUnansweredAndReported) {
   Responder responder([&](CommandResult) { outcome.answered = true; });
   EXPECT_FALSE(dispatcher_->dispatch(std::move(incoming), responder));
   EXPECT_FALSE(outcome.answered);
-  EXPECT_NE(errors_.str().find("key-1"), std::string::npos);
-  EXPECT_NE(errors_.str().find("forged"), std::string::npos);
+  EXPECT_EQ(errors_.str(),
+            "received ipc message with an invalid invoke key: expected <withheld>, received "
+            "forged\n");
+}
+
+// An escape is never split, and the count is of the bytes the page sent.
+TEST_F(DispatcherTest, AWrongInvokeKeysLineIsCutWithinItsLimit) {
+  const std::string prefix =
+      "received ipc message with an invalid invoke key: expected <withheld>, received ";
+  struct Sent {
+    char byte;  // the key is 5,000 of it
+    std::string written;
+  };
+  for (const Sent& c : {Sent{'k', "k"}, Sent{'\n', "\\u000a"}}) {
+    SCOPED_TRACE(c.written);
+    errors_.str("");
+    IncomingCall incoming = call("plugin:sql|select");
+    incoming.invoke_key = std::string(5000, c.byte);
+    dispatcher_->dispatch(std::move(incoming), Responder([](CommandResult) {}));
+    const std::size_t fitting = (4096 - prefix.size()) / c.written.size();
+    std::string kept = prefix;
+    for (std::size_t i = 0; i < fitting; ++i) kept += c.written;
+    EXPECT_EQ(errors_.str(), kept + "... (" + std::to_string(5000 - fitting) + " more bytes)\n");
+  }
+}
+
+TEST_F(DispatcherTest, TheRunsKeyNeverReachesTheErrorStream) {
+  for (const char* sent : {"", "key-2", "KEY-1"}) {
+    IncomingCall incoming = call("plugin:sql|close");
+    incoming.invoke_key = sent;
+    EXPECT_FALSE(dispatcher_->dispatch(std::move(incoming), Responder([](CommandResult) {})));
+  }
+  send(call("plugin:sql|close"));
+  send(call("plugin:sql|select"));
+  EXPECT_FALSE(errors_.str().empty());
+  EXPECT_EQ(errors_.str().find("key-1"), std::string::npos) << errors_.str();
+}
+
+struct ForgedLineCase {
+  std::string sent;     // what the page puts where its text reaches the stream
+  std::string written;  // how that part reads on the stream
+};
+
+// A page that could start a line of its own could forge the report of
+// another call, or move the cursor of the terminal that shows the stream.
+TEST_F(DispatcherTest, PageTextStaysInsideItsOneLine) {
+  const std::vector<ForgedLineCase> cases = {
+      {"a\ntarnwick: plugin:sql|select failed: b", "a\\u000atarnwick: plugin:sql|select failed: b"},
+      {"a\r\tb", "a\\u000d\\u0009b"},
+      {std::string("a\0b", 3), "a\\u0000b"},
+      {"\x1b[2Ka\x7f", "\\u001b[2Ka\\u007f"},
+      {"\xC2\x9b"
+       "2K\xC2\x85",
+       "\\u009b2K\\u0085"},
+      {"caf\xC3\xA9 \xC2\xA0\\u000a", "caf\xC3\xA9 \xC2\xA0\\u000a"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    errors_.str("");
+    IncomingCall forged_key = call("plugin:sql|select");
+    forged_key.invoke_key = c.sent;
+    dispatcher_->dispatch(std::move(forged_key), Responder([](CommandResult) {}));
+    send(call("plugin:sql|" + c.sent));
+    EXPECT_EQ(errors_.str(),
+              "received ipc message with an invalid invoke key: expected <withheld>, received " +
+                  c.written + "\ntarnwick: plugin:sql|" + c.written +
+                  " failed: Command plugin:sql|" + c.written + " not allowed by ACL\n");
+  }
 }
 
 TEST_F(DispatcherTest, EveryFailedAnswerLeavesOneLineOnTheErrorStream) {

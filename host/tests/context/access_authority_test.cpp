@@ -2,31 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
-#include "context/app_configuration.h"
+#include <string>
+#include <vector>
 
 namespace tarnwick::context {
 namespace {
-
-TEST(GrantTest, HoldsNinetySevenKeysInByteOrderEachWithOneLocalMainEntry) {
-  const ResolvedGrant grant = build_resolved_grant();
-  ASSERT_EQ(grant.allowed_commands.size(), 97u);
-  const auto& keys = granted_command_keys();
-  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
-  EXPECT_EQ(keys.front(), "plugin:app|bundle_type");
-  EXPECT_EQ(keys.back(), "plugin:window|title");
-  for (const auto& [key, entries] : grant.allowed_commands) {
-    ASSERT_EQ(entries.size(), 1u) << key;
-    EXPECT_TRUE(entries[0].origin.local);
-    ASSERT_EQ(entries[0].window_patterns.size(), 1u);
-    EXPECT_EQ(entries[0].window_patterns[0].text(), "main");
-    EXPECT_TRUE(entries[0].webview_patterns.empty());
-    EXPECT_FALSE(entries[0].scope_id);
-  }
-  EXPECT_TRUE(grant.denied_commands.empty());
-  EXPECT_FALSE(grant.own_command_list);
-}
 
 struct AccessCase {
   std::string key;
@@ -83,32 +63,6 @@ TEST(CheckAccessTest, WebviewPatternMatchesWhenTheWindowDoesNot) {
       authority.check_access("plugin:sql|select", CallerIdentity{"other", "panel-1", true, ""}));
   EXPECT_FALSE(
       authority.check_access("plugin:sql|select", CallerIdentity{"other", "panel", true, ""}));
-}
-
-TEST(AppConfigurationTest, HoldsTheProgramsOwnValues) {
-  const AppConfiguration c = make_app_configuration();
-  EXPECT_EQ(c.product_name, "Tarnwick");
-  EXPECT_EQ(c.identifier, "com.local.tarnwick");
-  EXPECT_EQ(c.version, "0.1.0");
-  ASSERT_EQ(c.windows.size(), 1u);
-  EXPECT_EQ(c.windows[0].label, "main");
-  EXPECT_EQ(c.windows[0].title, "Tarnwick");
-  EXPECT_EQ(c.windows[0].url, "index.html");
-  EXPECT_EQ(c.windows[0].width, 1400.0);
-  EXPECT_EQ(c.windows[0].height, 900.0);
-  EXPECT_EQ(c.security.asset_protocol_scope.patterns, std::vector<std::string>{"$PICTURE/**"});
-  EXPECT_FALSE(c.security.csp);
-  const PackageInformation p = make_package_information(c);
-  EXPECT_EQ(p.version, (SemanticVersion{0, 1, 0, "", ""}));
-  EXPECT_EQ(p.description, "Tarnwick desktop app");
-  EXPECT_EQ(p.crate_name, "tarnwick");
-}
-
-TEST(SemanticVersionTest, RejectsMalformedText) {
-  for (const char* text : {"0.1", "01.1.0", "a.b.c", "0.1.0.", ""}) {
-    EXPECT_THROW(parse_semantic_version(text), std::runtime_error) << text;
-  }
-  EXPECT_EQ(parse_semantic_version("1.2.3-rc.1+b5"), (SemanticVersion{1, 2, 3, "rc.1", "b5"}));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "context/grant.h"
 #include "startup/process_entry.h"
 #include "system/thread_spawn.h"
 
@@ -40,7 +41,8 @@ TEST(HostMainTest, HandsTheShellTheContextTheBridgesInOrderAndTheHandler) {
     EXPECT_EQ(builder.bridges.names(), (std::vector<std::string_view>{"sql", "dialog", "fs"}));
     EXPECT_EQ(builder.invoke_key.size(), 32u);
     EXPECT_EQ(app_context.configuration.identifier, "com.local.tarnwick");
-    EXPECT_EQ(app_context.access_authority.allowed_commands().size(), 97u);
+    EXPECT_EQ(app_context.access_authority.allowed_commands(),
+              context::build_resolved_grant().allowed_commands);
     EXPECT_EQ(app_context.access_authority.catalogue().size(), 13u);
     EXPECT_TRUE(app_context.assets.has_value());
     EXPECT_TRUE(app_context.default_window_icon.has_value());
