@@ -146,7 +146,7 @@ TEST_F(DispatcherTest, AWrongInvokeKeysLineIsCutWithinItsLimit) {
     errors_.str("");
     IncomingCall incoming = call("plugin:sql|select");
     incoming.invoke_key = std::string(5000, c.byte);
-    dispatcher_->dispatch(std::move(incoming), Responder([](CommandResult) {}));
+    EXPECT_FALSE(dispatcher_->dispatch(std::move(incoming), Responder([](CommandResult) {})));
     const std::size_t fitting = (4096 - prefix.size()) / c.written.size();
     std::string kept = prefix;
     for (std::size_t i = 0; i < fitting; ++i) kept += c.written;
@@ -189,7 +189,7 @@ TEST_F(DispatcherTest, PageTextStaysInsideItsOneLine) {
     errors_.str("");
     IncomingCall forged_key = call("plugin:sql|select");
     forged_key.invoke_key = c.sent;
-    dispatcher_->dispatch(std::move(forged_key), Responder([](CommandResult) {}));
+    EXPECT_FALSE(dispatcher_->dispatch(std::move(forged_key), Responder([](CommandResult) {})));
     send(call("plugin:sql|" + c.sent));
     EXPECT_EQ(errors_.str(),
               "received ipc message with an invalid invoke key: expected <withheld>, received " +
