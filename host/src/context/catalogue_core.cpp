@@ -24,29 +24,24 @@ NamespaceManifest build_core_manifest() {
   return manifest;
 }
 
+// Each area: its name, every command in byte order, then its default group
+// in its stored order.
 const std::vector<CoreArea>& core_areas() {
   static const std::vector<CoreArea> areas = {
       {"app",
-       // Every command of the area, in byte order.
        {"app_hide", "app_show", "bundle_type", "default_window_icon",
         "fetch_data_store_identifiers", "identifier", "kesto_version", "name", "register_listener",
         "remove_data_store", "remove_listener", "set_app_theme", "set_dock_visibility",
         "supports_multiple_windows", "version"},
-       // The default group, in its stored order.
        {"version", "name", "kesto_version", "identifier", "bundle_type", "register_listener",
         "remove_listener", "supports_multiple_windows"}},
       {"event",
-       // Every command of the area, in byte order.
        {"emit", "emit_to", "listen", "unlisten"},
-       // The default group, in its stored order.
        {"listen", "unlisten", "emit", "emit_to"}},
       {"image",
-       // Every command of the area, in byte order.
        {"from_bytes", "from_path", "new", "rgba", "size"},
-       // The default group, in its stored order.
        {"new", "from_bytes", "from_path", "rgba", "size"}},
       {"menu",
-       // Every command of the area, in byte order.
        {"append",
         "create_default",
         "get",
@@ -69,7 +64,6 @@ const std::vector<CoreArea>& core_areas() {
         "set_icon",
         "set_text",
         "text"},
-       // The default group, in its stored order.
        {"new",
         "append",
         "prepend",
@@ -93,40 +87,29 @@ const std::vector<CoreArea>& core_areas() {
         "set_checked",
         "set_icon"}},
       {"path",
-       // Every command of the area, in byte order.
        {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
         "resolve_directory"},
-       // The default group, in its stored order.
        {"resolve_directory", "resolve", "normalize", "join", "dirname", "extname", "basename",
         "is_absolute"}},
-      {"resources",
-       // Every command of the area, in byte order.
-       {"close"},
-       // The default group, in its stored order.
-       {"close"}},
+      {"resources", {"close"}, {"close"}},
       {"tray",
-       // Every command of the area, in byte order.
        {"get_by_id", "new", "remove_by_id", "set_icon", "set_icon_as_template",
         "set_icon_with_as_template", "set_menu", "set_show_menu_on_left_click", "set_temp_dir_path",
         "set_title", "set_tooltip", "set_visible"},
-       // The default group, in its stored order.
        {"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_tooltip", "set_title",
         "set_visible", "set_temp_dir_path", "set_icon_as_template", "set_icon_with_as_template",
         "set_show_menu_on_left_click"}},
       {"webview",
-       // Every command of the area, in byte order.
        {"clear_all_browsing_data", "create_webview", "create_webview_window", "get_all_webviews",
         "internal_toggle_devtools", "print", "reparent", "set_webview_auto_resize",
         "set_webview_background_color", "set_webview_focus", "set_webview_position",
         "set_webview_size", "set_webview_zoom", "webview_close", "webview_hide", "webview_position",
         "webview_show", "webview_size"},
-       // The default group, in its stored order.
        {"get_all_webviews", "webview_position", "webview_size", "internal_toggle_devtools"}},
       // internal_toggle_maximize is the one command of the default group
       // that changes the window: the shell's dragging script sends it on a
       // double click.
       {"window",
-       // Every command of the area, in byte order.
        {"activity_name",
         "available_monitors",
         "center",
@@ -205,7 +188,6 @@ const std::vector<CoreArea>& core_areas() {
         "toggle_maximize",
         "unmaximize",
         "unminimize"},
-       // The default group, in its stored order.
        {"get_all_windows",    "scale_factor",
         "inner_position",     "outer_position",
         "inner_size",         "outer_size",
