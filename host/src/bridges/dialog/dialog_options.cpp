@@ -8,6 +8,8 @@ namespace {
 
 constexpr std::string_view kOptionsKey = "options";
 
+bool continues_a_character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 class OptionsReader {
  public:
   explicit OptionsReader(std::string_view command) : command_(command) {}
@@ -114,12 +116,22 @@ OpenDialogOptions read_open_dialog_options(const commands::Json& options,
 }
 
 std::string read_question_text(const commands::Json& args, std::string_view command) {
-  std::string text = commands::required_string(args, "message", command);
-  if (text.size() > kMaxQuestionBytes) {
+  const commands::Json& message = commands::required_value(args, "message", command);
+  if (!message.is_string()) {
     throw commands::InvalidArgs(commands::invalid_args_text(
-        "message", command, "longer than " + std::to_string(kMaxQuestionBytes) + " bytes"));
+        "message", command, commands::invalid_type_reason(message, "a string")));
   }
-  return text;
+  // Read in place: the page may send a question as long as its message limit.
+  const std::string& text = message.get_ref<const std::string&>();
+  if (text.size() <= kMaxQuestionBytes) return text;
+  // The message came as JSON, so it is well formed UTF-8, and a character
+  // starts at the first byte that does not continue one.
+  std::size_t kept = kMaxQuestionBytes - kQuestionEllipsis.size();
+  while (kept > 0 && continues_a_character(text[kept])) --kept;
+  std::string cut;
+  cut.reserve(kept + kQuestionEllipsis.size());
+  cut.append(text, 0, kept).append(kQuestionEllipsis);
+  return cut;
 }
 
 }  // namespace tarnwick::bridges::dialog

@@ -6,6 +6,7 @@
 #include <future>
 #include <stdexcept>
 
+#include "bridges/dialog/dialog_options.h"
 #include "common/temporary_folder.h"
 
 namespace tarnwick::bridges::dialog {
@@ -190,9 +191,6 @@ TEST_F(DialogBridgeTest, RefusesBadArgumentsWithoutADialog) {
        {{"message", true}},
        "invalid args `message` for command `confirm`: invalid type: boolean `true`, expected a "
        "string"},
-      {"confirm",
-       {{"message", std::string(10'000'000, 'q')}},
-       "invalid args `message` for command `confirm`: longer than 4096 bytes"},
       {"open",
        {{"options", {{"title", std::string(300, 't')}}}},
        "invalid args `options` for command `open`: `title` is longer than 256 bytes"},
@@ -217,6 +215,16 @@ TEST_F(DialogBridgeTest, ConfirmAnswersTheQuestion) {
     EXPECT_EQ(result.value, answer);
     EXPECT_EQ(backend_->seen_message, "Delete Amp build?");
   }
+}
+
+TEST_F(DialogBridgeTest, AsksALongQuestionCutToFit) {
+  backend_->answer = true;
+  const commands::CommandResult result =
+      answer_to("confirm", {{"message", "Delete " + std::string(10'000'000, 'q') + "?"}});
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_EQ(result.value, true);
+  EXPECT_EQ(backend_->seen_message,
+            "Delete " + std::string(kMaxQuestionBytes - 10, 'q') + "\u2026");
 }
 
 TEST_F(DialogBridgeTest, MessageIsShownAndAnsweredWithNull) {

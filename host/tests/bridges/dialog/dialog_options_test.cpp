@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "commands/arguments.h"
 
@@ -24,6 +26,12 @@ Json filters(std::size_t count, std::size_t extension_count = 1) {
         {{"name", "Filter " + std::to_string(i)}, {"extensions", extensions(extension_count)}});
   }
   return list;
+}
+
+std::string repeated(std::string_view piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) text.append(piece);
+  return text;
 }
 
 Json one_filter(std::string name, Json extension_list) {
@@ -92,15 +100,73 @@ INSTANTIATE_TEST_SUITE_P(
                   "`defaultPath` is longer than 4096 bytes"}),
     [](const auto& info) { return info.param.name; });
 
-TEST(ReadQuestionText, ReadsUpToTheLimitAndRefusesPastIt) {
-  const std::string at_limit(kMaxQuestionBytes, 'q');
-  EXPECT_EQ(read_question_text({{"message", at_limit}}, "confirm"), at_limit);
-  try {
-    read_question_text({{"message", at_limit + "q"}}, "confirm");
-    ADD_FAILURE() << "read";
-  } catch (const commands::InvalidArgs& error) {
-    EXPECT_STREQ(error.what(),
-                 "invalid args `message` for command `confirm`: longer than 4096 bytes");
+struct QuestionCase {
+  std::string name;
+  std::string message;
+  std::string shown;
+};
+
+class ReadQuestionTextTest : public ::testing::TestWithParam<QuestionCase> {};
+
+TEST_P(ReadQuestionTextTest, ShowsTheQuestionWholeOrCutAtACharacter) {
+  const QuestionCase& c = GetParam();
+  const std::string shown = read_question_text({{"message", c.message}}, "confirm");
+  EXPECT_EQ(shown, c.shown);
+  EXPECT_LE(shown.size(), kMaxQuestionBytes);
+}
+
+// Room for the text of a cut question: the limit less the ellipsis's three bytes.
+constexpr std::size_t kKept = kMaxQuestionBytes - 3;
+
+INSTANTIATE_TEST_SUITE_P(
+    Questions, ReadQuestionTextTest,
+    ::testing::Values(QuestionCase{"Short", "Delete Amp?", "Delete Amp?"},
+                      QuestionCase{"Empty", "", ""},
+                      QuestionCase{"AtTheLimit", std::string(kMaxQuestionBytes, 'q'),
+                                   std::string(kMaxQuestionBytes, 'q')},
+                      QuestionCase{"AtTheLimitEndingInAnEmoji",
+                                   std::string(kMaxQuestionBytes - 4, 'q') + "\U0001F3B8",
+                                   std::string(kMaxQuestionBytes - 4, 'q') + "\U0001F3B8"},
+                      QuestionCase{"OneBytePast", std::string(kMaxQuestionBytes + 1, 'q'),
+                                   std::string(kKept, 'q') + "\u2026"},
+                      // "é" is two bytes: the one that would end after the kept bytes goes whole.
+                      QuestionCase{"TwoByteCharacterAtTheCut",
+                                   std::string(kKept - 1, 'q') + "\u00e9\u00e9" + "tail",
+                                   std::string(kKept - 1, 'q') + "\u2026"},
+                      QuestionCase{"TwoByteCharacterEndingAtTheCut",
+                                   std::string(kKept - 2, 'q') + "\u00e9" + std::string(10, 'q'),
+                                   std::string(kKept - 2, 'q') + "\u00e9\u2026"},
+                      QuestionCase{"ThreeByteCharacterAtTheCut",
+                                   std::string(kKept - 2, 'q') + "\u6f22" + std::string(10, 'q'),
+                                   std::string(kKept - 2, 'q') + "\u2026"},
+                      QuestionCase{
+                          "EmojiAtTheCut",
+                          std::string(kKept - 1, 'q') + "\U0001F3B8" + std::string(10, 'q'),
+                          std::string(kKept - 1, 'q') + "\u2026"},
+                      QuestionCase{"OnlyEmoji", repeated("\U0001F3B8", 2000),
+                                   repeated("\U0001F3B8", 1023) + "\u2026"},
+                      QuestionCase{"TenMegabytes", "Delete " + std::string(10'000'000, 'q') + "?",
+                                   "Delete " + std::string(kKept - 7, 'q') + "\u2026"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(ReadQuestionText, RefusesWhatIsNoText) {
+  const std::pair<Json, std::string> cases[] = {
+      {Json::object(),
+       "invalid args `message` for command `confirm`: command confirm missing required key "
+       "message"},
+      {{{"message", 42}},
+       "invalid args `message` for command `confirm`: invalid type: integer `42`, expected a "
+       "string"},
+      {{{"message", nullptr}},
+       "invalid args `message` for command `confirm`: invalid type: null, expected a string"},
+  };
+  for (const auto& [args, refusal] : cases) {
+    try {
+      (void)read_question_text(args, "confirm");
+      ADD_FAILURE() << args.dump();
+    } catch (const commands::InvalidArgs& error) {
+      EXPECT_EQ(error.what(), refusal);
+    }
   }
 }
 
