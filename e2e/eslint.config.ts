@@ -6,11 +6,13 @@ import pluginVitest from "@vitest/eslint-plugin";
 import globals from "globals";
 import skipFormatting from "eslint-config-prettier/flat";
 
-// The benchmarks' scripts have no package of their own and are linted with
-// this one's tools: `npm run lint` runs ESLint from the repository's root with
-// this file, as ESLint lints nothing outside the folder it starts from.
+// The benchmarks' scripts and the scripts the host puts into every page have
+// no package of their own and are linted with this one's tools: `npm run lint`
+// runs ESLint from the repository's root with this file, as ESLint lints
+// nothing outside the folder it starts from.
 const e2e = fileURLToPath(new URL(".", import.meta.url));
 const bench = fileURLToPath(new URL("../bench/", import.meta.url));
+const hostSources = fileURLToPath(new URL("../host/src/", import.meta.url));
 
 export default defineConfig(
   {
@@ -43,6 +45,15 @@ export default defineConfig(
     name: "bench/page-scripts",
     basePath: bench,
     files: ["web_view/*.js"],
+    extends: [js.configs.recommended],
+    languageOptions: { sourceType: "script", globals: globals.browser },
+  },
+
+  // The host's page scripts, each run as a classic script before the page's own.
+  {
+    name: "host/page-scripts",
+    basePath: hostSources,
+    files: ["**/*.js"],
     extends: [js.configs.recommended],
     languageOptions: { sourceType: "script", globals: globals.browser },
   },

@@ -4,65 +4,19 @@ namespace tarnwick::web_page {
 
 namespace {
 
-// The handler, the key and the encoder are captured when the page starts, so
-// that a page that later replaces window.webkit, the bridge object or
-// TextEncoder cannot redirect the calls of code that already holds it.
-//
-// A message longer than the host reads is refused here, with the host's own
-// text, before it leaves the page: the host would refuse it anyway, but only
-// after the web view has copied it across. Every UTF-16 unit of a message is
-// at least one byte of UTF-8, and at most three, so only a message between a
-// third of the limit and the limit needs its bytes counted; JSON.stringify
-// writes no lone surrogate, so its UTF-8 is what the host receives.
-//
-// A reply that is no text is WebKit's automatic answer for a call the host
-// dropped: that call stays pending. Every other way a call can fail, the
-// host answering with an error of its own or a reply that cannot be read,
-// rejects it with a text, as the host's refusals do.
-constexpr std::string_view kScriptHead = "(() => {\n";
+// page_bridge.js, whose placeholder constants take the run's values here.
+constexpr std::string_view kScript = {
+#include "page_bridge.js.inc"
+};
 
-constexpr std::string_view kScriptTail = R"js(  const handler = window.webkit.messageHandlers.ipc;
-  const encoder = new TextEncoder();
-  const pending = () => new Promise(() => {});
-  const unreadableReply = "invalid ipc reply: the host's answer could not be read";
-  const tooLarge = (message) =>
-    message.length > messageLimit ||
-    (message.length * 3 > messageLimit && encoder.encode(message).length > messageLimit);
-  const settle = (reply) => {
-    if (typeof reply !== "string") return pending();
-    let answer;
-    try {
-      answer = JSON.parse(reply);
-    } catch {
-      throw unreadableReply;
-    }
-    if (answer === null || typeof answer !== "object") throw unreadableReply;
-    if (Object.prototype.hasOwnProperty.call(answer, "err")) throw answer.err;
-    return answer.ok;
-  };
-  const fail = (error) => {
-    throw typeof error === "string" ? error : String(error instanceof Error ? error.message : error);
-  };
-  const invoke = (cmd, args = {}, options) => {
-    let message;
-    try {
-      message = JSON.stringify({ key, cmd, args, options });
-    } catch (error) {
-      return Promise.reject(String(error));
-    }
-    if (tooLarge(message)) return Promise.reject(messageTooLarge);
-    return handler.postMessage(message).then(settle, fail);
-  };
-  const convertFileSrc = (path, protocol = "asset") =>
-    protocol + "://localhost/" + encodeURIComponent(path);
-  Object.defineProperty(window, "__TARNWICK_BRIDGE__", {
-    value: Object.freeze({ invoke, convertFileSrc }),
-    writable: false,
-    enumerable: false,
-    configurable: false,
-  });
-})();
-)js";
+constexpr std::string_view kPlaceholders =
+    "  const key = \"\";\n"
+    "  const messageLimit = 0;\n"
+    "  const messageTooLarge = \"\";\n";
+constexpr std::size_t kPlaceholdersAt = kScript.find(kPlaceholders);
+static_assert(kPlaceholdersAt != std::string_view::npos &&
+                  kScript.find(kPlaceholders, kPlaceholdersAt + 1) == std::string_view::npos,
+              "page_bridge.js declares the run's constants once, as page_bridge_script fills them");
 
 void append_constant(std::string& script, std::string_view name, const commands::Json& value) {
   script.append("  const ");
@@ -75,12 +29,12 @@ void append_constant(std::string& script, std::string_view name, const commands:
 }  // namespace
 
 std::string page_bridge_script(std::string_view invoke_key) {
-  std::string script(kScriptHead);
+  std::string script(kScript.substr(0, kPlaceholdersAt));
   append_constant(script, "key", std::string(invoke_key));
   append_constant(script, "messageLimit", commands::kMaxMessageBytes);
   append_constant(script, "messageTooLarge",
                   commands::oversized_message(commands::MessageForm::page).text);
-  script.append(kScriptTail);
+  script.append(kScript.substr(kPlaceholdersAt + kPlaceholders.size()));
   return script;
 }
 
