@@ -29,7 +29,8 @@ int run_bridge_cli(int argc, char** argv) {
 
   startup::HostVariant variant;
   variant.dialogs = std::make_shared<testing::ScriptedDialogBackend>(
-      file_from_environment("TARNWICK_TEST_DIALOG_ANSWERS"));
+      file_from_environment("TARNWICK_TEST_DIALOG_ANSWERS"),
+      file_from_environment("TARNWICK_TEST_QUESTION_LOG"));
   variant.explorer = std::make_shared<testing::RecordingFileExplorer>(
       file_from_environment("TARNWICK_TEST_REVEAL_LOG"));
   variant.pictures_folder = pictures_folder();

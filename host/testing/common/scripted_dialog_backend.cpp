@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 
 namespace tarnwick::testing {
 
@@ -27,14 +28,33 @@ std::optional<std::vector<std::string>> as_paths(const json& value) {
   return paths;
 }
 
+// A line {"fail": TEXT} makes the dialog fail with TEXT.
+void fail_if_asked_to(const json& value) {
+  if (!value.is_object()) return;
+  const auto failure = value.find("fail");
+  if (failure != value.end() && failure->is_string()) {
+    throw std::runtime_error(failure->get<std::string>());
+  }
+}
+
 }  // namespace
 
-ScriptedDialogBackend::ScriptedDialogBackend(std::filesystem::path answers_file)
-    : ScriptedDialogBackend(std::move(answers_file), std::cerr) {}
+ScriptedDialogBackend::ScriptedDialogBackend(std::filesystem::path answers_file,
+                                             std::filesystem::path question_log)
+    : ScriptedDialogBackend(std::move(answers_file), std::cerr, std::move(question_log)) {}
 
 ScriptedDialogBackend::ScriptedDialogBackend(std::filesystem::path answers_file,
-                                             std::ostream& diagnostics)
-    : answers_file_(std::move(answers_file)), diagnostics_(diagnostics) {}
+                                             std::ostream& diagnostics,
+                                             std::filesystem::path question_log)
+    : answers_file_(std::move(answers_file)),
+      question_log_(std::move(question_log)),
+      diagnostics_(diagnostics) {}
+
+void ScriptedDialogBackend::log_question(const std::string& message) {
+  if (question_log_.empty()) return;
+  std::ofstream log(question_log_, std::ios::app);
+  log << json(message).dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
+}
 
 std::optional<std::string> ScriptedDialogBackend::next_line() {
   if (answers_file_.empty()) return std::nullopt;
@@ -55,6 +75,7 @@ std::optional<std::vector<std::string>> ScriptedDialogBackend::pick(
   const std::optional<std::string> line = next_line();
   if (!line) return std::nullopt;
   const std::optional<json> value = parse(*line);
+  if (value) fail_if_asked_to(*value);
   if (value && value->is_null()) return std::nullopt;
   if (value) {
     if (auto paths = as_paths(*value)) return paths;
@@ -64,11 +85,13 @@ std::optional<std::vector<std::string>> ScriptedDialogBackend::pick(
   return std::nullopt;
 }
 
-bool ScriptedDialogBackend::ask(const std::string&) {
+bool ScriptedDialogBackend::ask(const std::string& message) {
   std::lock_guard lock(mutex_);
+  log_question(message);
   const std::optional<std::string> line = next_line();
   if (!line) return false;
   const std::optional<json> value = parse(*line);
+  if (value) fail_if_asked_to(*value);
   if (value && value->is_boolean()) return value->get<bool>();
   diagnostics_ << "scripted dialog: question answer is not true or false: " << *line
                << " (taken as no)" << std::endl;

@@ -1,6 +1,7 @@
 // tarnwick-e2e-host: the program as the end-to-end tests drive it. Dialogs
-// are answered from TARNWICK_TEST_DIALOG_ANSWERS and file-manager launches
-// recorded in TARNWICK_TEST_REVEAL_LOG instead of shown or started;
+// are answered from TARNWICK_TEST_DIALOG_ANSWERS (the questions' texts logged
+// in TARNWICK_TEST_QUESTION_LOG) and file-manager launches recorded in
+// TARNWICK_TEST_REVEAL_LOG instead of shown or started;
 // --automation lets WebKitWebDriver drive the web view.
 // TARNWICK_TEST_REPLY_FAULTS, a JSON object from command keys to a step
 // ("answer_text", "hand_over" or "script_value"), makes answering every call
@@ -67,7 +68,8 @@ int run_e2e_host(int argc, char** argv) {
 
   startup::HostVariant variant;
   variant.dialogs = std::make_shared<testing::ScriptedDialogBackend>(
-      file_from_environment("TARNWICK_TEST_DIALOG_ANSWERS"));
+      file_from_environment("TARNWICK_TEST_DIALOG_ANSWERS"),
+      file_from_environment("TARNWICK_TEST_QUESTION_LOG"));
   variant.explorer = std::make_shared<testing::RecordingFileExplorer>(
       file_from_environment("TARNWICK_TEST_REVEAL_LOG"));
   variant.pictures_folder = gtk_shell::pictures_scope_folder();

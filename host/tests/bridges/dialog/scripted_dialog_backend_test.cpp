@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <stdexcept>
 
 #include "common/temporary_folder.h"
 
@@ -45,6 +47,30 @@ TEST_F(ScriptedDialogBackendTest, MalformedLineCancelsAndIsReported) {
   const std::string reported = diagnostics_.str();
   EXPECT_EQ(std::count(reported.begin(), reported.end(), '\n'), 4) << reported;
   EXPECT_NE(reported.find("{oops"), std::string::npos) << reported;
+}
+
+TEST_F(ScriptedDialogBackendTest, FailsADialogWhenTheLineSaysSo) {
+  const std::filesystem::path log = folder_.path() / "questions";
+  ScriptedDialogBackend backend(
+      answers("{\"fail\":\"no display\"}\n{\"fail\":\"the portal is gone\"}\ntrue\n"), diagnostics_,
+      log);
+  EXPECT_THROW(
+      {
+        try {
+          (void)backend.ask("Delete \"Amp\"?");
+        } catch (const std::runtime_error& error) {
+          EXPECT_STREQ(error.what(), "no display");
+          throw;
+        }
+      },
+      std::runtime_error);
+  EXPECT_THROW((void)backend.pick({}), std::runtime_error);
+  EXPECT_TRUE(backend.ask("Delete caf\u00e9?"));
+  std::ifstream logged(log);
+  const std::string text((std::istreambuf_iterator<char>(logged)),
+                         std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "\"Delete \\\"Amp\\\"?\"\n\"Delete caf\u00e9?\"\n");
+  EXPECT_EQ(diagnostics_.str(), "");
 }
 
 TEST_F(ScriptedDialogBackendTest, SeesLinesAppendedLater) {
