@@ -19,7 +19,9 @@ declare global {
   interface Window {
     __TARNWICK_BRIDGE__: PageBridge;
     // The host's dialog script puts the native yes/no question in place of
-    // the page's own confirm(); it settles with the dialog bridge's answer.
+    // the page's own confirm(); it settles with the dialog bridge's answer or
+    // rejects with its text. The interface asks through askQuestion, which
+    // reports a failure as invokeCommand does.
     confirm(message?: string): Promise<unknown>;
   }
 }

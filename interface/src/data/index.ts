@@ -1,6 +1,6 @@
 // The data store's public surface; screens import from here.
 export type { InvokeArgs, InvokeOptions, PageBridge } from "./bridgeTypes";
-export { invokeCommand, toAssetUrl } from "./bridge";
+export { askQuestion, invokeCommand, toAssetUrl } from "./bridge";
 export { onFailedCall, type FailedCall } from "./failedCalls";
 export { DATABASE_URL, SqlDatabase, getDatabase, type ExecuteResult, type SqlValues } from "./database";
 export type * from "./records";

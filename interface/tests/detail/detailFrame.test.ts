@@ -1,23 +1,11 @@
 import { afterEach, describe, expect, it } from "vitest";
 import { installRealBridge, type RealBridge } from "../support/realBridge";
-import {
-  buttonNamed,
-  click,
-  installHostConfirm,
-  insertProject,
-  openDetail,
-  prepareDatabase,
-  queriesOf,
-  settled,
-} from "./detailScreen";
+import { buttonNamed, click, insertProject, openDetail, prepareDatabase, queriesOf, settled } from "./detailScreen";
 import { present } from "../support/present";
 
 let bridge: RealBridge | undefined;
-let restoreConfirm: (() => void) | undefined;
 
 afterEach(async () => {
-  restoreConfirm?.();
-  restoreConfirm = undefined;
   await bridge?.close();
   bridge = undefined;
 });
@@ -148,7 +136,6 @@ describe("project detail frame", () => {
 
   it("asks before deleting, keeps the project on no, and deletes it and returns to the library on yes", async () => {
     const b = await start([false, true]);
-    restoreConfirm = installHostConfirm();
     const id = await insertProject(b, { name: "Amp" });
     await b.execute("INSERT INTO tasks (project_id, title) VALUES (?, ?)", [id, "Order tubes"]);
     const { wrapper, router } = await openDetail(b, `/projects/${id}`);

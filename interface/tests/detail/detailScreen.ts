@@ -1,7 +1,7 @@
 import { flushPromises, mount, type DOMWrapper, type VueWrapper } from "@vue/test-utils";
 import { defineComponent, h } from "vue";
 import { createMemoryHistory, createRouter, RouterView, type Router } from "vue-router";
-import { ensureSchema, invokeCommand } from "../../src/data";
+import { ensureSchema } from "../../src/data";
 import { routes } from "../../src/router";
 import type { RealBridge } from "../support/realBridge";
 import { present } from "../support/present";
@@ -73,22 +73,6 @@ export function buttonNamed(wrapper: VueWrapper, text: string): DOMWrapper<HTMLB
 export async function click(bridge: RealBridge, wrapper: VueWrapper, text: string): Promise<void> {
   await buttonNamed(wrapper, text).trigger("click");
   await settled(bridge);
-}
-
-// What the host's dialog script puts in place of confirm(): the question goes
-// to the dialog bridge, and the answer comes back as a promise.
-export function installHostConfirm(): () => void {
-  // The test window may have no confirm() of its own to put back.
-  const original = Object.getOwnPropertyDescriptor(window, "confirm");
-  Object.defineProperty(window, "confirm", {
-    configurable: true,
-    writable: true,
-    value: (message?: string) => invokeCommand("plugin:dialog|confirm", { message: String(message) }),
-  });
-  return () => {
-    if (original === undefined) Reflect.deleteProperty(window, "confirm");
-    else Object.defineProperty(window, "confirm", original);
-  };
 }
 
 // The calls the page made after the first one of the given command.

@@ -199,3 +199,34 @@ describe("the notice of a failed call", () => {
     expect(view.find("main.main h1").text()).toBe("Settings");
   });
 });
+
+describe("a yes/no question that cannot be asked", () => {
+  const kFailure = "the question's window could not be opened";
+
+  it("is shown like any other failed call, and nothing is deleted", async () => {
+    bridge = await startBridge({ dialogAnswers: [{ fail: kFailure }] });
+    await ensureSchema();
+    const [, id] = await bridge.execute("INSERT INTO projects (name) VALUES ('Amp')");
+    const { view, router } = await showShell(bridge, `/projects/${id}`);
+    expect(notice(view).exists()).toBe(false);
+
+    const remove = view.findAll("button").find((button) => button.text().trim() === "Delete");
+    await present(remove).trigger("click");
+    await bridge.idle();
+
+    expect(notice(view).find("h1").text()).toBe("The question could not be asked.");
+    expect(notice(view).find("p:not(.eyebrow)").text()).toBe(kFailure);
+    expect(handlerFailures).toEqual([kFailure]);
+    expect(bridge.calls.filter((call) => call.cmd === "plugin:dialog|confirm")).toEqual([
+      { cmd: "plugin:dialog|confirm", args: { message: "Delete Amp?" } },
+    ]);
+    expect(await bridge.sql("SELECT name FROM projects")).toEqual([{ name: "Amp" }]);
+    expect(router.currentRoute.value.fullPath).toBe(`/projects/${id}`);
+    await vi.waitFor(
+      () => {
+        expect(present(bridge).stderr()).toContain(`tarnwick: plugin:dialog|confirm failed: ${kFailure}\n`);
+      },
+      { timeout: 10_000 },
+    );
+  });
+});

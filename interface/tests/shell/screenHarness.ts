@@ -4,7 +4,7 @@ import type { Component } from "vue";
 import { createMemoryHistory, type Router } from "vue-router";
 import { ensureSchema } from "../../src/data";
 import { createAppRouter } from "../../src/router";
-import { installRealBridge, type RealBridge } from "../support/realBridge";
+import { installRealBridge, type RealBridge, type RealBridgeOptions } from "../support/realBridge";
 
 // The real bridge, plus a count of the page's calls still waiting for an answer,
 // so a test can wait until a screen has done everything a step started.
@@ -14,8 +14,8 @@ export interface ScreenBridge extends RealBridge {
   statements(): { query: string; values: unknown[] }[];
 }
 
-export async function startBridge(): Promise<ScreenBridge> {
-  const real = await installRealBridge();
+export async function startBridge(options?: RealBridgeOptions): Promise<ScreenBridge> {
+  const real = await installRealBridge(options);
   const pageBridge = window.__TARNWICK_BRIDGE__;
   const send = pageBridge.invoke.bind(pageBridge);
   let waiting = 0;

@@ -9,10 +9,12 @@ import type { InvokeArgs, PageBridge } from "../../src/data/bridgeTypes";
 import { DATABASE_URL, resetDatabaseHandleForTests } from "../../src/data/database";
 import { hostAssetUrl } from "./assetUrl";
 import { asSent, type BridgeCall } from "./bridgeCall";
+import { installHostDialogScript } from "./hostPageScripts";
 
 // Puts the host's real dispatcher, grant and bridges behind
 // window.__TARNWICK_BRIDGE__: every call goes to a tarnwick-bridge-cli process
-// of its own, on a database in a fresh data folder.
+// of its own, on a database in a fresh data folder. The page's confirm() and
+// alert() are the host's dialog script's, which call through that object.
 //
 // The data store's shared handle is reset on install and on close (through
 // resetDatabaseHandleForTests), so every test starts like a freshly loaded
@@ -20,7 +22,8 @@ import { asSent, type BridgeCall } from "./bridgeCall";
 
 export interface RealBridgeOptions {
   // What the scripted dialogs answer, in turn: null, a path or a list of
-  // paths for the picker, true or false for the yes/no question.
+  // paths for the picker, true or false for the yes/no question, and for
+  // either {fail: TEXT} to make that dialog fail with TEXT.
   dialogAnswers?: unknown[];
 }
 
@@ -179,6 +182,7 @@ export async function installRealBridge(options: RealBridgeOptions = {}): Promis
 
   resetDatabaseHandleForTests();
   window.__TARNWICK_BRIDGE__ = bridge;
+  const removeDialogScript = installHostDialogScript();
 
   return {
     dataHome,
@@ -200,6 +204,7 @@ export async function installRealBridge(options: RealBridgeOptions = {}): Promis
       if (window.__TARNWICK_BRIDGE__ === bridge) {
         Reflect.deleteProperty(window, "__TARNWICK_BRIDGE__");
       }
+      removeDialogScript();
       resetDatabaseHandleForTests();
       await stop();
       await rm(root, { recursive: true, force: true });

@@ -2,6 +2,7 @@ import { inject, provide, ref, type InjectionKey } from "vue";
 import { useRoute, useRouter } from "vue-router";
 import {
   DEFAULT_DOC_TITLE,
+  askQuestion,
   categoriesRepo,
   invokeCommand,
   projectDocsRepo,
@@ -100,7 +101,7 @@ export function createProjectDetail() {
 
   async function deleteProject(): Promise<void> {
     const name = currentProject.value?.name ?? "";
-    const answer = await window.confirm(questionForDeletion(name));
+    const answer = await askQuestion(questionForDeletion(name));
     if (answer !== true) return;
     await projectsRepo.remove(projectId);
     await router.push("/");
