@@ -65,6 +65,8 @@ export interface App {
   output(): string;
   // Every launch of the file manager so far, oldest first.
   revealLog(): Promise<RevealLaunch[]>;
+  // The text of every yes/no question asked so far, as the dialog showed it.
+  askedQuestions(): Promise<string[]>;
   // A query on the program's database, through the real SQL bridge.
   dbQuery(sql: string, values?: unknown[]): Promise<Record<string, unknown>[]>;
   // One call through the page bridge, as the page makes it.
@@ -84,6 +86,7 @@ interface RunFolders {
   pictures: string;
   dialogAnswers: string;
   revealLog: string;
+  questionLog: string;
 }
 
 async function makeRunFolders(picturesEntry?: string): Promise<RunFolders> {
@@ -97,6 +100,7 @@ async function makeRunFolders(picturesEntry?: string): Promise<RunFolders> {
     pictures: path.join(root, "home", "Pictures"),
     dialogAnswers: path.join(root, "dialog-answers.jsonl"),
     revealLog: path.join(root, "reveal-log.jsonl"),
+    questionLog: path.join(root, "question-log.jsonl"),
   };
   for (const folder of [folders.home, folders.dataHome, folders.cacheHome, folders.configHome, folders.pictures]) {
     await mkdir(folder, { recursive: true });
@@ -126,6 +130,7 @@ function runEnvironment(
     XDG_CONFIG_HOME: folders.configHome,
     TARNWICK_TEST_DIALOG_ANSWERS: folders.dialogAnswers,
     TARNWICK_TEST_REVEAL_LOG: folders.revealLog,
+    TARNWICK_TEST_QUESTION_LOG: folders.questionLog,
     NO_AT_BRIDGE: "1",
   };
 }
@@ -208,7 +213,8 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
     picturesFolder: folders.pictures,
     addDialogAnswers: (...answers) => appendAnswers(folders.dialogAnswers, answers),
     output: () => started?.driver.output() ?? "",
-    revealLog: () => readRevealLog(folders.revealLog),
+    revealLog: () => readJsonLines<RevealLaunch>(folders.revealLog),
+    askedQuestions: () => readJsonLines<string>(folders.questionLog),
     dbQuery: (sql, values = []) => queryDatabase(environment, sql, values),
     invoke: (command, args = {}) => invokeInPage(session, command, args),
     stop,
@@ -220,7 +226,8 @@ async function appendAnswers(file: string, answers: unknown[]): Promise<void> {
   await appendFile(file, answers.map((answer) => `${JSON.stringify(answer)}\n`).join(""));
 }
 
-async function readRevealLog(file: string): Promise<RevealLaunch[]> {
+// A log of one JSON value per line; nothing when the file is not there yet.
+async function readJsonLines<T>(file: string): Promise<T[]> {
   let text: string;
   try {
     text = await readFile(file, "utf8");
@@ -230,7 +237,7 @@ async function readRevealLog(file: string): Promise<RevealLaunch[]> {
   return text
     .split("\n")
     .filter((line) => line.trim() !== "")
-    .map((line) => JSON.parse(line) as RevealLaunch);
+    .map((line) => JSON.parse(line) as T);
 }
 
 // The answer of one page-bridge call: { ok: value } or { err: text }.

@@ -1,6 +1,7 @@
-// A database file the host cannot read, in the real web view: the page says
-// so with the host's text in place of the library, the program's standard
-// error carries the same failure, and the file is as it was after the run.
+// Failed calls in the real web view. A database file the host cannot read:
+// the page says so with the host's text in place of the library, the
+// program's standard error carries the same failure, and the file is as it
+// was after the run. A yes/no question that fails is shown the same way.
 import { spawn } from "node:child_process";
 import { randomBytes } from "node:crypto";
 import { mkdir, mkdtemp, readFile, readdir, rm, stat, writeFile } from "node:fs/promises";
@@ -10,7 +11,7 @@ import { By, until } from "selenium-webdriver";
 import { afterEach, beforeAll, describe, expect, it } from "vitest";
 import { bridgeCli, kDatabase, kIdentifier, startApp, type App } from "../support/app";
 import { waitFor } from "../support/programs.mjs";
-import { kWaitMs } from "./flows/flowSupport";
+import { button, find, kWaitMs, openFresh, seedProject, waitForSchema } from "./flows/flowSupport";
 
 // A database of many pages, made by a run of the bridge CLI of its own.
 async function manyPageDatabase(): Promise<Buffer> {
@@ -115,4 +116,32 @@ describe("a database file the host cannot read", () => {
       expect(await onDisk(app.appFolder)).toEqual(before);
     },
   );
+});
+
+describe("a yes/no question whose answer cannot reach the page", () => {
+  let app: App | undefined;
+
+  afterEach(async () => {
+    await app?.close();
+    app = undefined;
+  });
+
+  it("is shown in place of the screen, and the project is kept", async () => {
+    app = await startApp({ replyFaults: { "plugin:dialog|confirm": "script_value" } });
+    const { driver } = app;
+    await waitForSchema(app);
+    const id = await seedProject(app, { name: "Amp" });
+    await openFresh(driver, `/projects/${id}`);
+    await find(driver, ".page-header h1");
+    await app.addDialogAnswers(true);
+    await (await button(driver, "Delete")).click();
+
+    const notice = await driver.wait(until.elementLocated(By.css("[role=alert]")), kWaitMs);
+    const text = "the answer could not be sent to the page: its text could not be made into a script value";
+    await driver.wait(until.elementTextContains(notice, text), kWaitMs);
+    expect(await notice.findElement(By.css("h1")).getText()).toBe("The question could not be asked.");
+    expect(await app.askedQuestions()).toEqual(["Delete Amp?"]);
+    expect(await app.dbQuery("SELECT name FROM projects WHERE id = ?", [id])).toEqual([{ name: "Amp" }]);
+    expect(await driver.executeScript("return window.location.hash;")).toBe(`#/projects/${id}`);
+  });
 });

@@ -74,7 +74,7 @@ describe("the page bridge", () => {
     expect(await app.dbQuery("SELECT text FROM cut")).toEqual([{ text: "caf\uFFFD" }]);
   });
 
-  it("refuses dialogs past their limits without showing one", async () => {
+  it("refuses a picker past its limits without showing one, and asks a long question cut to fit", async () => {
     await app.addDialogAnswers("/picked/by/the/script.png");
     const filters = Array.from({ length: 10_000 }, (_, i) => ({
       name: `F${i}`,
@@ -83,14 +83,18 @@ describe("the page bridge", () => {
     expect(await app.invoke("plugin:dialog|open", { options: { filters } })).toEqual({
       err: "invalid args `options` for command `open`: more than 32 filters (10000)",
     });
+    // The refusal did not consume the scripted answer: no picker was shown.
+    expect(await app.invoke("plugin:dialog|open", { options: {} })).toEqual({ ok: "/picked/by/the/script.png" });
+
+    await app.addDialogAnswers(true);
+    const asked = await app.askedQuestions();
     expect(
       await app.driver.executeAsyncScript(
         `const [done] = arguments;
          window.confirm("q".repeat(100000)).then(done, (error) => done("rejected: " + error));`,
       ),
-    ).toBe("rejected: invalid args `message` for command `confirm`: longer than 4096 bytes");
-    // Neither consumed the scripted answer: no dialog was asked for.
-    expect(await app.invoke("plugin:dialog|open", { options: {} })).toEqual({ ok: "/picked/by/the/script.png" });
+    ).toBe(true);
+    expect((await app.askedQuestions()).slice(asked.length)).toEqual([`${"q".repeat(4093)}\u2026`]);
   });
 });
 

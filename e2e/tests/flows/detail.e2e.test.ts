@@ -226,6 +226,30 @@ describe("the project detail screen", () => {
     expect(await countRows()).toEqual(Object.fromEntries(Object.keys(everyTableOnce).map((table) => [table, 0])));
   });
 
+  it("deletes a project whose pasted name is longer than the question shows, asking it cut", async () => {
+    const { driver } = app;
+    // 6,000 bytes of name; the question's cut falls inside one of its characters.
+    const name = `Amp ${"\u{1F3B8}".repeat(1500)}`;
+    const id = await seedProject(app, { name: "Amp" });
+    await openProject(driver, id);
+    // Pasted into the field, as one input event, and not saved: the question
+    // names the project as the form holds it.
+    await driver.executeScript(
+      `const [field, text] = arguments;
+       field.value = text;
+       field.dispatchEvent(new Event("input"));`,
+      await find(driver, 'input[placeholder="Name"]'),
+      name,
+    );
+    const asked = await app.askedQuestions();
+    await app.addDialogAnswers(true);
+    await (await button(driver, "Delete")).click();
+    await driver.wait(async () => (await driver.executeScript("return window.location.hash;")) === "#/", 10_000);
+
+    expect((await app.askedQuestions()).slice(asked.length)).toEqual([`Delete Amp ${"\u{1F3B8}".repeat(1020)}\u2026`]);
+    expect(await projectRow(app, id)).toBeUndefined();
+  });
+
   it("adds a task and stores a new status chosen in its row", async () => {
     const { driver } = app;
     const id = await seedProject(app, { name: "Workbench" });
