@@ -49,6 +49,16 @@ describe("installRealBridge", () => {
     expect(await invokeCommand("plugin:dialog|confirm", { message: "Delete?" })).toBe(false);
   });
 
+  it("puts the host's dialog script in place of confirm(), asking through the bridge", async () => {
+    bridge = await installRealBridge({ dialogAnswers: [true, { fail: "no display" }] });
+    expect(await window.confirm("Delete Amp?")).toBe(true);
+    await expect(window.confirm(42 as unknown as string)).rejects.toBe("no display");
+    expect(bridge.calls).toEqual([
+      { cmd: "plugin:dialog|confirm", args: { message: "Delete Amp?" } },
+      { cmd: "plugin:dialog|confirm", args: { message: "42" } },
+    ]);
+  });
+
   it("logs explorer launches instead of making them", async () => {
     bridge = await installRealBridge();
     const file = join(bridge.dataHome, "notes.txt");
