@@ -17,14 +17,13 @@ namespace tarnwick::web_page {
 // The script message handler the bridge posts to; it is registered with reply.
 inline constexpr std::string_view kBridgeMessageHandler = "ipc";
 
-// The user script, to be injected at document start into the main frame. It
-// posts one JSON text {key, cmd, args, options} per call and settles the
-// call's promise from the reply text: resolved with the value, rejected with
-// the error text itself. A reply that is no text (a dropped call) leaves the
-// promise pending; an error reply, or a reply text that cannot be read,
-// rejects it with a text. A message longer than commands::kMaxMessageBytes
-// is refused with the intake's own text and never posted. invoke_key is
-// written into the script as a string literal.
+// The user script, to be injected at document start into the main frame:
+// page_bridge.js with the run's constants written in. It posts one JSON text {key, cmd, args,
+// options} per call and settles the call's promise from the reply text: resolved with the value,
+// rejected with the error text itself. A reply that is no text (a dropped call) leaves the promise
+// pending; an error reply, or a reply text that cannot be read, rejects it with a text. A message
+// longer than commands::kMaxMessageBytes is refused with the intake's own text and never posted.
+// invoke_key is written into the script as a string literal.
 std::string page_bridge_script(std::string_view invoke_key);
 
 // Reads one posted message in the page's form (see MessageForm::page); the

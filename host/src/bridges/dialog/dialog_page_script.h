@@ -7,7 +7,7 @@
 
 namespace tarnwick::bridges::dialog {
 
-// Constant text; needs window.__TARNWICK_BRIDGE__ to be defined when confirm
+// dialog_page.js, as constant text; needs window.__TARNWICK_BRIDGE__ to be defined when confirm
 // or alert is called, not when the script runs.
 std::string_view dialog_page_script();
 
