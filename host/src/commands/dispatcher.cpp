@@ -102,8 +102,10 @@ std::string failure_line(std::string_view key, std::string_view text) {
   return stream_line(line);
 }
 
-// Every failed answer leaves one line on the error stream, whichever thread
-// gives it; the page shows it too, but only the stream outlives the window.
+// A failed answer of a bridge, or of the dispatcher itself, leaves one line
+// on the error stream, whichever thread gives it; the page shows it too, but
+// only the stream outlives the window. The host's own handler answers the
+// page alone: its command reports to the page and to nobody else.
 Responder reporting_failures(std::string key, Responder answer, std::ostream& stream) {
   return Responder(
       [key = std::move(key), answer = std::move(answer), &stream](CommandResult result) {
@@ -127,7 +129,7 @@ bool Dispatcher::dispatch(IncomingCall call, Responder answer) {
     write_line(error_stream_, invoke_key_line(call.invoke_key));
     return false;
   }
-  const Responder responder = reporting_failures(call.command, std::move(answer), error_stream_);
+  const Responder responder = reporting_failures(call.command, answer, error_stream_);
 
   std::optional<std::vector<context::GrantedCommand>> granted = authority_.check_access(
       call.command, context::CallerIdentity{call.window_label, call.webview_label,
@@ -168,6 +170,7 @@ bool Dispatcher::dispatch(IncomingCall call, Responder answer) {
     return true;
   }
   request.name = std::string(key);
+  request.responder = answer;
   if (!handler_ || !handler_(request)) responder.reject(command_not_found_text(key));
   return true;
 }
