@@ -20,11 +20,11 @@ namespace {
 
 constexpr std::string_view kPluginPrefix = "plugin:";
 
-std::string not_allowed_text(std::string_view key) {
+[[nodiscard]] std::string not_allowed_text(std::string_view key) {
   return "Command " + std::string(key) + " not allowed by ACL";
 }
 
-std::string command_not_found_text(std::string_view name) {
+[[nodiscard]] std::string command_not_found_text(std::string_view name) {
   return "Command " + std::string(name) + " not found";
 }
 
@@ -89,14 +89,14 @@ void write_line(std::ostream& stream, const std::string& line) {
 }
 
 // The run's key is a secret: whoever reads the stream must not learn it.
-std::string invoke_key_line(std::string_view received) {
+[[nodiscard]] std::string invoke_key_line(std::string_view received) {
   std::string line =
       "received ipc message with an invalid invoke key: expected <withheld>, received ";
   line.append(received);
   return stream_line(line);
 }
 
-std::string failure_line(std::string_view key, std::string_view text) {
+[[nodiscard]] std::string failure_line(std::string_view key, std::string_view text) {
   std::string line = "tarnwick: ";
   line.append(key).append(" failed: ").append(text);
   return stream_line(line);
