@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { SqlDatabase, categoriesRepo, ensureSchema, projectsRepo, tasksRepo, type ExecuteResult } from "../../src/data";
+import { PROJECT_COLUMNS, createProjectsTableMadeElsewhere } from "../support/projectRows";
 import { useRealBridge } from "../support/useRealBridge";
 import { DEFAULT_CATEGORY_NAMES_BY_NAME } from "../support/defaultCategoryNames";
 
@@ -20,22 +21,8 @@ const DEFAULTS_IN_LIST_ORDER = [
   "Media",
 ];
 
-const TABLE_COLUMNS: [string, string[]][] = [
-  [
-    "projects",
-    [
-      "id",
-      "name",
-      "description",
-      "category",
-      "status",
-      "priority",
-      "progress",
-      "cover_image_path",
-      "created_at",
-      "updated_at",
-    ],
-  ],
+const TABLE_COLUMNS: [string, readonly string[]][] = [
+  ["projects", PROJECT_COLUMNS],
   [
     "tasks",
     [
@@ -121,9 +108,7 @@ describe("ensureSchema", () => {
   });
 
   it("leaves an existing table as it is, so statements naming a missing column fail", async () => {
-    await bridge().execute(
-      "CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT,name TEXT NOT NULL,description TEXT,category TEXT,status TEXT,priority TEXT,progress INTEGER,created_at TEXT DEFAULT CURRENT_TIMESTAMP,updated_at TEXT DEFAULT CURRENT_TIMESTAMP)",
-    );
+    await createProjectsTableMadeElsewhere(bridge(), { from: ",cover_image_path TEXT", to: "" });
 
     await ensureSchema();
 
