@@ -19,14 +19,16 @@ export interface CategoryGroup<T = Project> {
 // helpers to them lets them run on any row-shaped record.
 type LibraryRow = Pick<Project, "name" | "category" | "status">;
 
+// A character is a code point: a piece that begins with an emoji or another
+// character past U+FFFF gives it whole, never half of its surrogate pair.
+function firstCharacter(piece: string): string {
+  const code = piece.codePointAt(0);
+  return code === undefined ? "" : String.fromCodePoint(code);
+}
+
 // A leading blank leaves the first piece empty, so such a name yields only one letter.
-export function initials(name: string): string {
-  return name
-    .split(/\s+/)
-    .slice(0, 2)
-    .map((piece) => piece.charAt(0))
-    .join("")
-    .toUpperCase();
+export function initials(name: string | null): string {
+  return (name ?? "").split(/\s+/).slice(0, 2).map(firstCharacter).join("").toUpperCase();
 }
 
 // Web addresses are shown as they are; everything else is a local path that the
@@ -53,7 +55,7 @@ export function statusClass(status: string | null | undefined): string[] {
 }
 
 function passesSearch(project: LibraryRow, needle: string): boolean {
-  return project.name.toLowerCase().includes(needle) || (project.category ?? "").toLowerCase().includes(needle);
+  return (project.name ?? "").toLowerCase().includes(needle) || (project.category ?? "").toLowerCase().includes(needle);
 }
 
 function passesFilter(project: LibraryRow, filter: StatusFilter): boolean {
