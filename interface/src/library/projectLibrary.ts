@@ -3,7 +3,7 @@
 // status classes, and how projects are searched, grouped and drawn. Screens
 // and components alike build on it.
 import { toAssetUrl, type Project } from "../data";
-import { isArchivedStatus } from "../words";
+import { isArchivedStatus, type ProjectStatus } from "../words";
 
 export const STATUS_FILTERS = ["Active", "Archived", "All"] as const;
 export type StatusFilter = (typeof STATUS_FILTERS)[number];
@@ -38,20 +38,17 @@ export function imageUrl(path: string): string {
   return path.startsWith("http") ? path : toAssetUrl(path);
 }
 
+// Keyed by the status words themselves, so that a word the list lacks cannot be given a class.
+const STATUS_CLASSES = new Map<string, readonly string[]>([
+  ["Finished", ["is-done"]],
+  ["Paused", ["is-paused"]],
+  ["Idea", ["is-planning"]],
+  ["Archived", ["is-archived"]],
+  ["Abandoned", ["is-archived"]],
+] satisfies [ProjectStatus, readonly string[]][]);
+
 export function statusClass(status: string | null | undefined): string[] {
-  switch (status) {
-    case "Finished":
-      return ["is-done"];
-    case "Paused":
-      return ["is-paused"];
-    case "Idea":
-      return ["is-planning"];
-    case "Archived":
-    case "Abandoned":
-      return ["is-archived"];
-    default:
-      return [];
-  }
+  return [...(STATUS_CLASSES.get(status ?? "") ?? [])];
 }
 
 function passesSearch(project: LibraryRow, needle: string): boolean {

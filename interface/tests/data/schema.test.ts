@@ -1,5 +1,15 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { SqlDatabase, categoriesRepo, ensureSchema, projectsRepo, tasksRepo, type ExecuteResult } from "../../src/data";
+import {
+  DEFAULT_PRIORITY,
+  DEFAULT_PROJECT_STATUS,
+  DEFAULT_TASK_STATUS,
+  SqlDatabase,
+  categoriesRepo,
+  ensureSchema,
+  projectsRepo,
+  tasksRepo,
+  type ExecuteResult,
+} from "../../src/data";
 import { PROJECT_COLUMNS, createProjectsTableMadeElsewhere } from "../support/projectRows";
 import { useRealBridge } from "../support/useRealBridge";
 import { DEFAULT_CATEGORY_NAMES_BY_NAME } from "../support/defaultCategoryNames";
@@ -78,6 +88,18 @@ describe("ensureSchema", () => {
     expect(references).toEqual(
       table === "projects" || table === "categories" ? [] : [{ table: "projects", from: "project_id", to: "id" }],
     );
+  });
+
+  it("gives an empty status and priority the same words as the repositories do", async () => {
+    await ensureSchema();
+    await bridge().execute("INSERT INTO projects (name) VALUES ('Lamp')");
+    await bridge().execute("INSERT INTO tasks (project_id, title) VALUES (1, 'Wire it')");
+    expect(await bridge().sql("SELECT status, priority FROM projects")).toEqual([
+      { status: DEFAULT_PROJECT_STATUS, priority: DEFAULT_PRIORITY },
+    ]);
+    expect(await bridge().sql("SELECT status, priority FROM tasks")).toEqual([
+      { status: DEFAULT_TASK_STATUS, priority: DEFAULT_PRIORITY },
+    ]);
   });
 
   it("changes no row when it runs a second time", async () => {
