@@ -10,7 +10,7 @@ import {
   tasksRepo,
   type ExecuteResult,
 } from "../../src/data";
-import { PROJECT_COLUMNS, createProjectsTableMadeElsewhere } from "../support/projectRows";
+import { PROJECT_COLUMNS, createProjectsTableMadeElsewhere, insertProject } from "../support/projectRows";
 import { useRealBridge } from "../support/useRealBridge";
 import { DEFAULT_CATEGORY_NAMES_BY_NAME } from "../support/defaultCategoryNames";
 
@@ -92,7 +92,7 @@ describe("ensureSchema", () => {
 
   it("gives an empty status and priority the same words as the repositories do", async () => {
     await ensureSchema();
-    await bridge().execute("INSERT INTO projects (name) VALUES ('Lamp')");
+    await insertProject(bridge(), { name: "Lamp" });
     await bridge().execute("INSERT INTO tasks (project_id, title) VALUES (1, 'Wire it')");
     expect(await bridge().sql("SELECT status, priority FROM projects")).toEqual([
       { status: DEFAULT_PROJECT_STATUS, priority: DEFAULT_PRIORITY },
