@@ -1,6 +1,8 @@
 // The statements every SQL benchmark runs, whichever way it reaches SQLite:
 // the library's own INSERT of a new project (seven bound values) and its
-// read of every project, on a table of kSeededProjects rows.
+// read of every project, on a table of kSeededProjects rows. The page's texts
+// copied byte for byte; interface/tests/data/benchStatements.test.ts holds
+// each to what the page sends.
 #pragma once
 
 #include <string>

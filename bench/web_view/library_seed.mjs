@@ -4,6 +4,8 @@
 // has a status the screen's default filter ("Active") shows, so the default
 // view draws all of them; names, categories and progress vary so that the
 // search field has something to narrow.
+import { projectsInsert } from "../../e2e/support/projectRows.mjs";
+
 export const kProjectCounts = [100, 1_000, 10_000];
 
 // The program's eight default categories and four more of the user's own.
@@ -55,24 +57,24 @@ const kNouns = [
 ];
 
 const kRowsPerStatement = 100;
-const kColumns = "name,description,category,status,priority,progress,cover_image_path,created_at,updated_at";
 
 function projectRow(index) {
   const adjective = kAdjectives[index % kAdjectives.length];
   const noun = kNouns[Math.floor(index / kAdjectives.length) % kNouns.length];
   // One distinct minute each, so the screen's ORDER BY updated_at has no ties.
   const stamp = new Date(Date.UTC(2025, 0, 1) + index * 60_000).toISOString().replace("T", " ").slice(0, 19);
-  return [
-    `${adjective} ${noun} ${index + 1}`,
-    index % 7 === 0 ? "" : `Notes on the ${adjective.toLowerCase()} ${noun.toLowerCase()}, step ${index % 9}.`,
-    kCategories[index % kCategories.length],
-    kShownStatuses[index % kShownStatuses.length],
-    kPriorities[index % kPriorities.length],
-    (index * 37) % 101,
-    "",
-    stamp,
-    stamp,
-  ];
+  return {
+    name: `${adjective} ${noun} ${index + 1}`,
+    description:
+      index % 7 === 0 ? "" : `Notes on the ${adjective.toLowerCase()} ${noun.toLowerCase()}, step ${index % 9}.`,
+    category: kCategories[index % kCategories.length],
+    status: kShownStatuses[index % kShownStatuses.length],
+    priority: kPriorities[index % kPriorities.length],
+    progress: (index * 37) % 101,
+    cover_image_path: "",
+    created_at: stamp,
+    updated_at: stamp,
+  };
 }
 
 // The statements that write projects `from` up to `to` (not included) in a
@@ -85,17 +87,10 @@ export function seedStatements(from, to) {
           query: "INSERT OR IGNORE INTO categories (name) VALUES (?)",
           values: [name],
         }));
-  const placeholders = `(${kColumns
-    .split(",")
-    .map(() => "?")
-    .join(",")})`;
   for (let first = from; first < to; first += kRowsPerStatement) {
     const rows = [];
     for (let index = first; index < Math.min(first + kRowsPerStatement, to); index++) rows.push(projectRow(index));
-    statements.push({
-      query: `INSERT INTO projects (${kColumns}) VALUES ${rows.map(() => placeholders).join(",")}`,
-      values: rows.flat(),
-    });
+    statements.push(projectsInsert(rows));
   }
   return statements;
 }

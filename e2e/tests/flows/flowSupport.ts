@@ -6,6 +6,7 @@ import { crc32, deflateSync } from "node:zlib";
 import { By, until, type WebDriver, type WebElement } from "selenium-webdriver";
 import { kDatabase, type App } from "../../support/app";
 import { waitFor } from "../../support/programs.mjs";
+import { projectsInsert, type ProjectRow } from "../../support/projectRows.mjs";
 
 export const kWaitMs = 10_000;
 
@@ -41,31 +42,28 @@ export interface SeedProject {
   progress?: number;
 }
 
-const kProjectColumns = "INSERT INTO projects (name,description,category,status,priority,progress,cover_image_path)";
-
-function projectRow(project: SeedProject): unknown[] {
-  return [
-    project.name,
-    project.description ?? "",
-    project.category ?? "Apps / Tools",
-    project.status ?? "Idea",
-    "Normal",
-    project.progress ?? 0,
-    "",
-  ];
+// Every field the library's form stores, as it stores them.
+function projectRow(project: SeedProject): ProjectRow {
+  return {
+    name: project.name,
+    description: project.description ?? "",
+    category: project.category ?? "Apps / Tools",
+    status: project.status ?? "Idea",
+    priority: "Normal",
+    progress: project.progress ?? 0,
+    cover_image_path: "",
+  };
 }
 
 export async function seedProject(app: App, project: SeedProject): Promise<number> {
-  return execute(app, `${kProjectColumns} VALUES (?,?,?,?,?,?,?)`, projectRow(project));
+  const { query, values } = projectsInsert([projectRow(project)]);
+  return execute(app, query, values);
 }
 
 // Many projects in one statement, as a large library is made quickly.
 export async function seedProjects(app: App, projects: readonly SeedProject[]): Promise<void> {
-  await execute(
-    app,
-    `${kProjectColumns} VALUES ${projects.map(() => "(?,?,?,?,?,?,?)").join(",")}`,
-    projects.flatMap(projectRow),
-  );
+  const { query, values } = projectsInsert(projects.map(projectRow));
+  await execute(app, query, values);
 }
 
 // Polls the database until the query answers rows that satisfy the check;

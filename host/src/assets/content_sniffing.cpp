@@ -78,7 +78,7 @@ bool has_at_ignoring_case(Bytes bytes, std::size_t offset, std::string_view uppe
   return true;
 }
 
-std::optional<std::string_view> sniff_markup(Bytes bytes) {
+[[nodiscard]] std::optional<std::string_view> sniff_markup(Bytes bytes) {
   std::size_t start = has_at(bytes, 0, "\xEF\xBB\xBF") ? 3 : 0;
   while (start < bytes.size() && is_markup_space(bytes[start])) ++start;
 

@@ -20,11 +20,11 @@ namespace {
 
 constexpr std::string_view kPluginPrefix = "plugin:";
 
-std::string not_allowed_text(std::string_view key) {
+[[nodiscard]] std::string not_allowed_text(std::string_view key) {
   return "Command " + std::string(key) + " not allowed by ACL";
 }
 
-std::string command_not_found_text(std::string_view name) {
+[[nodiscard]] std::string command_not_found_text(std::string_view name) {
   return "Command " + std::string(name) + " not found";
 }
 
@@ -89,21 +89,23 @@ void write_line(std::ostream& stream, const std::string& line) {
 }
 
 // The run's key is a secret: whoever reads the stream must not learn it.
-std::string invoke_key_line(std::string_view received) {
+[[nodiscard]] std::string invoke_key_line(std::string_view received) {
   std::string line =
       "received ipc message with an invalid invoke key: expected <withheld>, received ";
   line.append(received);
   return stream_line(line);
 }
 
-std::string failure_line(std::string_view key, std::string_view text) {
+[[nodiscard]] std::string failure_line(std::string_view key, std::string_view text) {
   std::string line = "tarnwick: ";
   line.append(key).append(" failed: ").append(text);
   return stream_line(line);
 }
 
-// Every failed answer leaves one line on the error stream, whichever thread
-// gives it; the page shows it too, but only the stream outlives the window.
+// A failed answer of a bridge, or of the dispatcher itself, leaves one line
+// on the error stream, whichever thread gives it; the page shows it too, but
+// only the stream outlives the window. The host's own handler answers the
+// page alone: its command reports to the page and to nobody else.
 Responder reporting_failures(std::string key, Responder answer, std::ostream& stream) {
   return Responder(
       [key = std::move(key), answer = std::move(answer), &stream](CommandResult result) {
@@ -127,7 +129,7 @@ bool Dispatcher::dispatch(IncomingCall call, Responder answer) {
     write_line(error_stream_, invoke_key_line(call.invoke_key));
     return false;
   }
-  const Responder responder = reporting_failures(call.command, std::move(answer), error_stream_);
+  const Responder responder = reporting_failures(call.command, answer, error_stream_);
 
   std::optional<std::vector<context::GrantedCommand>> granted = authority_.check_access(
       call.command, context::CallerIdentity{call.window_label, call.webview_label,
@@ -168,6 +170,7 @@ bool Dispatcher::dispatch(IncomingCall call, Responder answer) {
     return true;
   }
   request.name = std::string(key);
+  request.responder = answer;
   if (!handler_ || !handler_(request)) responder.reject(command_not_found_text(key));
   return true;
 }

@@ -60,11 +60,13 @@ const Texts& texts_of(MessageForm form) {
   return form == MessageForm::page ? kPageTexts : kLineTexts;
 }
 
-MalformedMessage refusal(std::string_view text) { return MalformedMessage{std::string(text)}; }
+[[nodiscard]] MalformedMessage refusal(std::string_view text) {
+  return MalformedMessage{std::string(text)};
+}
 
 // A present field that is not a string is refused rather than taken for its default.
-std::optional<MalformedMessage> read_label(const Json& request, const char* field,
-                                           std::string& out) {
+[[nodiscard]] std::optional<MalformedMessage> read_label(const Json& request, const char* field,
+                                                         std::string& out) {
   auto found = request.find(field);
   if (found == request.end()) return std::nullopt;
   if (!found->is_string()) {

@@ -16,7 +16,7 @@ inline constexpr std::string_view kRevealPathCommand = "reveal_path";
 // True when path names something that is not a folder, links followed. Every
 // failure (missing, a part that is no folder, no rights, a dangling link, a
 // NUL byte) counts as false.
-bool names_a_file(const std::string& path);
+[[nodiscard]] bool names_a_file(const std::string& path);
 
 // An existing file is shown selected; anything else, the empty text and web
 // addresses included, goes to the default handler. The path is never changed.

@@ -15,7 +15,7 @@ namespace tarnwick::fonts {
 // the fontconfig configuration to ask, nullptr for the process's own (built
 // on first use). Costs one font listing per family named before the one returned;
 // any thread may call.
-std::string first_installed_family(std::span<const std::string_view> stack,
-                                   FcConfig* config = nullptr);
+[[nodiscard]] std::string first_installed_family(std::span<const std::string_view> stack,
+                                                 FcConfig* config = nullptr);
 
 }  // namespace tarnwick::fonts

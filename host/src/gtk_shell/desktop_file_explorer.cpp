@@ -76,7 +76,7 @@ void launch_folder_handler(const std::string& path) {
   launch_with(handler.get(), &uris);
 }
 
-bool names_something(const std::string& path) {
+[[nodiscard]] bool names_something(const std::string& path) {
   auto file = adopt_object(g_file_new_for_path(path.c_str()));
   return g_file_query_exists(file.get(), nullptr);
 }

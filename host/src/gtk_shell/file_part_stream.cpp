@@ -52,7 +52,7 @@ gsize take_buffered(TarnwickFilePartStream* stream, void* into, gsize count) {
 }
 
 // Fills the read-ahead buffer from the file; false with error set on failure.
-bool fill_buffer(TarnwickFilePartStream* stream, GError** error) {
+[[nodiscard]] bool fill_buffer(TarnwickFilePartStream* stream, GError** error) {
   if (!stream->buffer) stream->buffer = static_cast<char*>(g_malloc(kReadAhead));
   stream->buffer_start = 0;
   const gsize wanted = static_cast<gsize>(std::min<guint64>(stream->remaining, kReadAhead));

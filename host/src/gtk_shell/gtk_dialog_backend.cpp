@@ -137,13 +137,13 @@ void show_question(GtkWindow* parent, const std::string& message,
 
 class GtkDialogs final : public GtkDialogBackend, public std::enable_shared_from_this<GtkDialogs> {
  public:
-  Picked pick(const OpenDialogOptions& options) override {
+  [[nodiscard]] Picked pick(const OpenDialogOptions& options) override {
     return run_dialog<Picked>(std::nullopt, [options](GtkWindow* parent, auto answer) {
       show_picker(parent, options, std::move(answer));
     });
   }
 
-  bool ask(const std::string& message) override {
+  [[nodiscard]] bool ask(const std::string& message) override {
     return run_dialog<bool>(false, [message](GtkWindow* parent, auto answer) {
       show_question(parent, message, std::move(answer));
     });

@@ -91,7 +91,7 @@ class PendingReply {
   bool settled_ = false;
 };
 
-std::string failure_text(std::string_view prefix, const std::exception& failure) {
+[[nodiscard]] std::string failure_text(std::string_view prefix, const std::exception& failure) {
   return std::string(prefix) + failure.what();
 }
 

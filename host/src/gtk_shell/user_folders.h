@@ -12,6 +12,6 @@ std::filesystem::path user_pictures_folder();
 // empty path when that folder is the home folder, the root or holds the
 // application's data folder (see decide_pictures_scope); then stderr says
 // why, on each call. Reads the file system: call it once, at start-up.
-std::filesystem::path pictures_scope_folder();
+[[nodiscard]] std::filesystem::path pictures_scope_folder();
 
 }  // namespace tarnwick::gtk_shell

@@ -37,7 +37,7 @@ bool has_parent_component(std::string_view path) {
 bool is_lack_of_rights(int code) { return code == EACCES || code == EPERM; }
 bool is_missing(int code) { return code == ENOENT || code == ENOTDIR; }
 
-std::string system_text(int code) {
+[[nodiscard]] std::string system_text(int code) {
   return std::error_code(code, std::system_category()).message();
 }
 
@@ -47,7 +47,7 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-std::optional<std::uint64_t> parse_number(std::string_view digits) {
+[[nodiscard]] std::optional<std::uint64_t> parse_number(std::string_view digits) {
   if (digits.empty()) return std::nullopt;
   std::uint64_t value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
@@ -98,26 +98,26 @@ class Answer {
     response_.headers.push_back({"Access-Control-Allow-Origin", std::string(page_origin)});
   }
 
-  AssetResponse status(int code) {
+  [[nodiscard]] AssetResponse status(int code) {
     response_.status = code;
     response_.content_type = kTextPlain;
     return std::move(response_);
   }
 
-  AssetResponse failure(const std::string& text) {
+  [[nodiscard]] AssetResponse failure(const std::string& text) {
     response_.body.assign(text.begin(), text.end());
     return status(500);
   }
 
   // The answer for an errno from resolving or opening an allowed path.
-  AssetResponse error(int code) {
+  [[nodiscard]] AssetResponse error(int code) {
     if (is_missing(code)) return status(404);
     if (is_lack_of_rights(code)) return status(403);
     return failure(system_text(code));
   }
 
   // What fstatat or fstat saw when it is no regular file.
-  AssetResponse not_regular(mode_t mode) {
+  [[nodiscard]] AssetResponse not_regular(mode_t mode) {
     // The path is already resolved, so a link in its last place can only
     // have appeared since; it is not followed out of the set.
     if (S_ISLNK(mode)) return status(403);
@@ -125,13 +125,13 @@ class Answer {
     return failure("not a regular file");
   }
 
-  AssetResponse unsatisfiable(std::uint64_t size) {
+  [[nodiscard]] AssetResponse unsatisfiable(std::uint64_t size) {
     response_.headers.push_back({"Content-Range", "bytes */" + std::to_string(size)});
     return status(416);
   }
 
-  AssetResponse file(int code, std::string content_type, system::FileDescriptor file,
-                     std::uint64_t offset, std::uint64_t length) {
+  [[nodiscard]] AssetResponse file(int code, std::string content_type, system::FileDescriptor file,
+                                   std::uint64_t offset, std::uint64_t length) {
     response_.status = code;
     response_.content_type = std::move(content_type);
     response_.headers.push_back({"Accept-Ranges", "bytes"});

@@ -63,7 +63,7 @@ struct AssetResponse {
   std::uint64_t length = 0;
 
   // The value of the first header of that name (compared exactly), if any.
-  std::optional<std::string> header(std::string_view name) const;
+  [[nodiscard]] std::optional<std::string> header(std::string_view name) const;
 };
 
 // encoded_path is the URL's path as the web view reports it, still

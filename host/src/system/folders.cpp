@@ -13,7 +13,7 @@ namespace tarnwick::system {
 namespace {
 
 // Nothing when the database has no entry (or cannot be read).
-std::optional<std::string> user_database_home(uid_t user_id) {
+[[nodiscard]] std::optional<std::string> user_database_home(uid_t user_id) {
   long suggested = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 1024);
   for (;;) {

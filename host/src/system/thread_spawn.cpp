@@ -13,7 +13,7 @@ namespace {
 // Negative: no limit.
 std::atomic<long long> g_spawns_left{-1};
 
-std::string spawn_failure_text(std::string_view what, int error_number) {
+[[nodiscard]] std::string spawn_failure_text(std::string_view what, int error_number) {
   return "failed to spawn " + std::string(what) + ": " + std::strerror(error_number);
 }
 

@@ -11,7 +11,7 @@ constexpr std::string_view kReplacementDigits = "fffd";
 
 // The code unit that the escape at text[at] spells, or nothing when no
 // \uXXXX escape starts there.
-std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at) {
+[[nodiscard]] std::optional<unsigned> escaped_unit(std::string_view text, std::size_t at) {
   if (at + kEscapeLength > text.size() || text[at] != '\\' || text[at + 1] != 'u') {
     return std::nullopt;
   }

@@ -48,7 +48,7 @@ class BridgeCliProcess {
  private:
   // Where the next line ends in received_, reading more until it is there;
   // nothing when the output ends first or deadline passes.
-  std::optional<std::size_t> next_line_end(
+  [[nodiscard]] std::optional<std::size_t> next_line_end(
       std::optional<std::chrono::steady_clock::time_point> deadline);
   std::string_view take_line(std::size_t end);
 

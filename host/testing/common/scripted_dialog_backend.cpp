@@ -11,13 +11,13 @@ using nlohmann::json;
 
 namespace {
 
-std::optional<json> parse(const std::string& line) {
+[[nodiscard]] std::optional<json> parse(const std::string& line) {
   json value = json::parse(line, nullptr, /*allow_exceptions=*/false);
   if (value.is_discarded()) return std::nullopt;
   return value;
 }
 
-std::optional<std::vector<std::string>> as_paths(const json& value) {
+[[nodiscard]] std::optional<std::vector<std::string>> as_paths(const json& value) {
   if (value.is_string()) return std::vector<std::string>{value.get<std::string>()};
   if (!value.is_array()) return std::nullopt;
   std::vector<std::string> paths;

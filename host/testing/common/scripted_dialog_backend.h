@@ -34,13 +34,13 @@ class ScriptedDialogBackend final : public bridges::dialog::DialogBackend {
   ScriptedDialogBackend(std::filesystem::path answers_file, std::ostream& diagnostics,
                         std::filesystem::path question_log = {});
 
-  std::optional<std::vector<std::string>> pick(
+  [[nodiscard]] std::optional<std::vector<std::string>> pick(
       const bridges::dialog::OpenDialogOptions& options) override;
-  bool ask(const std::string& message) override;
+  [[nodiscard]] bool ask(const std::string& message) override;
 
  private:
   // The next line, or nothing when the file has none left.
-  std::optional<std::string> next_line();
+  [[nodiscard]] std::optional<std::string> next_line();
   void log_question(const std::string& message);
 
   std::mutex mutex_;

@@ -40,7 +40,11 @@ class DispatcherTest : public ::testing::Test {
         context::AccessAuthority({}, context::build_resolved_grant()), bridges_,
         [](CommandRequest& request) {
           if (request.name != "reveal_path") return false;
-          request.responder.resolve(nullptr);
+          if (request.args.contains("refusal")) {
+            request.responder.reject(request.args["refusal"].get<std::string>());
+          } else {
+            request.responder.resolve(nullptr);
+          }
           return true;
         },
         "key-1", errors_);
@@ -205,6 +209,26 @@ TEST_F(DispatcherTest, EveryFailedAnswerLeavesOneLineOnTheErrorStream) {
   EXPECT_EQ(errors_.str(),
             "tarnwick: plugin:sql|close failed: Command plugin:sql|close not allowed by ACL\n"
             "tarnwick: reveal failed: Command reveal not found\n");
+}
+
+// The line is the bridges' (and the dispatcher's own refusals'); the host's
+// own command answers the page and nobody else.
+TEST_F(DispatcherTest, TheHostsOwnCommandFailsWithoutALine) {
+  IncomingCall refused = call("reveal_path");
+  refused.args = {{"refusal", "program not found"}};
+  const Outcome outcome = send(std::move(refused));
+  ASSERT_TRUE(outcome.answered);
+  EXPECT_EQ(outcome.result.error, "program not found");
+  EXPECT_EQ(errors_.str(), "");
+
+  IncomingCall remote = call("reveal_path");
+  remote.local_origin = false;
+  remote.origin_url = "https://example.com/";
+  EXPECT_FALSE(send(std::move(remote)).result.ok);
+  EXPECT_FALSE(send(call("plugin:sql|close")).result.ok);
+  EXPECT_EQ(errors_.str(),
+            "tarnwick: reveal_path failed: Command reveal_path not allowed by ACL\n"
+            "tarnwick: plugin:sql|close failed: Command plugin:sql|close not allowed by ACL\n");
 }
 
 TEST_F(DispatcherTest, AFailureLineIsCutAtACharacterWithinItsLimit) {

@@ -4,9 +4,11 @@
 
 #include <fstream>
 #include <optional>
+#include <sstream>
 
 #include "common/recording_file_explorer.h"
 #include "common/temporary_folder.h"
+#include "context/grant.h"
 
 namespace tarnwick::file_manager {
 namespace {
@@ -126,6 +128,34 @@ TEST_F(RevealPathTest, PassesTheExplorersFailureOn) {
   ASSERT_TRUE(outcome.answered);
   EXPECT_FALSE(outcome.result.ok);
   EXPECT_EQ(outcome.result.error, "program not found");
+}
+
+// Each failure goes to the page as the call's answer and nowhere else.
+TEST_F(RevealPathTest, AFailedRevealWritesNothingToTheErrorStream) {
+  commands::BridgeRegistry no_bridges;
+  std::ostringstream errors;
+  commands::Dispatcher dispatcher(context::AccessAuthority({}, context::build_resolved_grant()),
+                                  no_bridges, handler_, "key", errors);
+  explorer_->failure = "No such file or directory (os error 2)";
+  const Json failing_args[] = {
+      Json::object(),
+      {{"path", 5}},
+      {{"path", std::string("/tmp/a\0b", 8)}},
+      {{"path", at("cover.png")}},
+  };
+  for (const Json& args : failing_args) {
+    SCOPED_TRACE(args.dump());
+    std::optional<commands::CommandResult> answer;
+    commands::IncomingCall call;
+    call.invoke_key = "key";
+    call.command = "reveal_path";
+    call.args = args;
+    ASSERT_TRUE(dispatcher.dispatch(
+        std::move(call), commands::Responder([&](commands::CommandResult r) { answer = r; })));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->ok);
+  }
+  EXPECT_EQ(errors.str(), "");
 }
 
 TEST_F(RevealPathTest, LeavesOtherNamesAlone) {

@@ -1,5 +1,5 @@
 import { getDatabase } from "./database";
-import { orDefault } from "./fieldDefaults";
+import { DEFAULT_PRIORITY, DEFAULT_PROJECT_STATUS, orDefault } from "./fieldDefaults";
 import type { Project, ProjectInput } from "./records";
 
 // The seven writable fields in the order of both statements' column lists.
@@ -8,8 +8,8 @@ function projectValues(project: ProjectInput): unknown[] {
     project.name,
     orDefault(project.description, ""),
     orDefault(project.category, ""),
-    orDefault(project.status, "Idea"),
-    orDefault(project.priority, "Normal"),
+    orDefault(project.status, DEFAULT_PROJECT_STATUS),
+    orDefault(project.priority, DEFAULT_PRIORITY),
     orDefault(project.progress, 0),
     orDefault(project.cover_image_path, ""),
   ];

@@ -5,7 +5,9 @@
 
 export interface Project {
   id: number;
-  name: string;
+  // NOT NULL in the table this program makes, but a table made elsewhere is
+  // kept as it is: a null name reads as the empty name.
+  name: string | null;
   description: string | null;
   category: string | null;
   status: string | null;
@@ -87,7 +89,8 @@ export interface Category {
 // A project form, or a whole `Project` row being edited. Only these fields
 // are read; an empty field falls back to its column's default.
 export interface ProjectInput {
-  name: string;
+  // A row's null name (see Project) goes back as it came.
+  name: string | null;
   description?: string | null;
   category?: string | null;
   status?: string | null;

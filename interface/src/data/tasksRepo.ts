@@ -1,5 +1,5 @@
 import { getDatabase } from "./database";
-import { orDefault } from "./fieldDefaults";
+import { DEFAULT_PRIORITY, DEFAULT_TASK_STATUS, orDefault } from "./fieldDefaults";
 import type { Task, TaskInput } from "./records";
 
 export const tasksRepo = {
@@ -22,8 +22,8 @@ export const tasksRepo = {
         task.project_id,
         task.title,
         orDefault(task.description, ""),
-        orDefault(task.status, "Todo"),
-        orDefault(task.priority, "Normal"),
+        orDefault(task.status, DEFAULT_TASK_STATUS),
+        orDefault(task.priority, DEFAULT_PRIORITY),
         orDefault(task.due_date, null),
         orDefault(task.sort_order, 0),
       ],
@@ -38,8 +38,8 @@ export const tasksRepo = {
       [
         task.title,
         orDefault(task.description, ""),
-        orDefault(task.status, "Todo"),
-        orDefault(task.priority, "Normal"),
+        orDefault(task.status, DEFAULT_TASK_STATUS),
+        orDefault(task.priority, DEFAULT_PRIORITY),
         orDefault(task.due_date, null),
         id,
       ],

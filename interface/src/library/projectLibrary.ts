@@ -3,7 +3,7 @@
 // status classes, and how projects are searched, grouped and drawn. Screens
 // and components alike build on it.
 import { toAssetUrl, type Project } from "../data";
-import { isArchivedStatus } from "../words";
+import { isArchivedStatus, type ProjectStatus } from "../words";
 
 export const STATUS_FILTERS = ["Active", "Archived", "All"] as const;
 export type StatusFilter = (typeof STATUS_FILTERS)[number];
@@ -19,14 +19,16 @@ export interface CategoryGroup<T = Project> {
 // helpers to them lets them run on any row-shaped record.
 type LibraryRow = Pick<Project, "name" | "category" | "status">;
 
+// A character is a code point: a piece that begins with an emoji or another
+// character past U+FFFF gives it whole, never half of its surrogate pair.
+function firstCharacter(piece: string): string {
+  const code = piece.codePointAt(0);
+  return code === undefined ? "" : String.fromCodePoint(code);
+}
+
 // A leading blank leaves the first piece empty, so such a name yields only one letter.
-export function initials(name: string): string {
-  return name
-    .split(/\s+/)
-    .slice(0, 2)
-    .map((piece) => piece.charAt(0))
-    .join("")
-    .toUpperCase();
+export function initials(name: string | null): string {
+  return (name ?? "").split(/\s+/).slice(0, 2).map(firstCharacter).join("").toUpperCase();
 }
 
 // Web addresses are shown as they are; everything else is a local path that the
@@ -36,24 +38,21 @@ export function imageUrl(path: string): string {
   return path.startsWith("http") ? path : toAssetUrl(path);
 }
 
+// Keyed by the status words themselves, so that a word the list lacks cannot be given a class.
+const STATUS_CLASSES = new Map<string, readonly string[]>([
+  ["Finished", ["is-done"]],
+  ["Paused", ["is-paused"]],
+  ["Idea", ["is-planning"]],
+  ["Archived", ["is-archived"]],
+  ["Abandoned", ["is-archived"]],
+] satisfies [ProjectStatus, readonly string[]][]);
+
 export function statusClass(status: string | null | undefined): string[] {
-  switch (status) {
-    case "Finished":
-      return ["is-done"];
-    case "Paused":
-      return ["is-paused"];
-    case "Idea":
-      return ["is-planning"];
-    case "Archived":
-    case "Abandoned":
-      return ["is-archived"];
-    default:
-      return [];
-  }
+  return [...(STATUS_CLASSES.get(status ?? "") ?? [])];
 }
 
 function passesSearch(project: LibraryRow, needle: string): boolean {
-  return project.name.toLowerCase().includes(needle) || (project.category ?? "").toLowerCase().includes(needle);
+  return (project.name ?? "").toLowerCase().includes(needle) || (project.category ?? "").toLowerCase().includes(needle);
 }
 
 function passesFilter(project: LibraryRow, filter: StatusFilter): boolean {

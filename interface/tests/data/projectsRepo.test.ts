@@ -9,6 +9,7 @@ import {
   type Project,
   type ProjectInput,
 } from "../../src/data";
+import { PROJECT_COLUMNS } from "../support/projectRows";
 import { LONG_AGO, TIMESTAMP } from "../support/timestamps";
 import { useRealBridge } from "../support/useRealBridge";
 
@@ -35,18 +36,7 @@ describe("projectsRepo.create", () => {
     await projectsRepo.create({ name: "  Lamp  " });
 
     const row = await storedProject();
-    expect(Object.keys(row)).toEqual([
-      "id",
-      "name",
-      "description",
-      "category",
-      "status",
-      "priority",
-      "progress",
-      "cover_image_path",
-      "created_at",
-      "updated_at",
-    ]);
+    expect(Object.keys(row)).toEqual(PROJECT_COLUMNS);
     expect(row).toMatchObject({
       id: 1,
       name: "  Lamp  ",

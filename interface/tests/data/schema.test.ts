@@ -1,5 +1,16 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { SqlDatabase, categoriesRepo, ensureSchema, projectsRepo, tasksRepo, type ExecuteResult } from "../../src/data";
+import {
+  DEFAULT_PRIORITY,
+  DEFAULT_PROJECT_STATUS,
+  DEFAULT_TASK_STATUS,
+  SqlDatabase,
+  categoriesRepo,
+  ensureSchema,
+  projectsRepo,
+  tasksRepo,
+  type ExecuteResult,
+} from "../../src/data";
+import { PROJECT_COLUMNS, createProjectsTableMadeElsewhere, insertProject } from "../support/projectRows";
 import { useRealBridge } from "../support/useRealBridge";
 import { DEFAULT_CATEGORY_NAMES_BY_NAME } from "../support/defaultCategoryNames";
 
@@ -20,22 +31,8 @@ const DEFAULTS_IN_LIST_ORDER = [
   "Media",
 ];
 
-const TABLE_COLUMNS: [string, string[]][] = [
-  [
-    "projects",
-    [
-      "id",
-      "name",
-      "description",
-      "category",
-      "status",
-      "priority",
-      "progress",
-      "cover_image_path",
-      "created_at",
-      "updated_at",
-    ],
-  ],
+const TABLE_COLUMNS: [string, readonly string[]][] = [
+  ["projects", PROJECT_COLUMNS],
   [
     "tasks",
     [
@@ -93,6 +90,18 @@ describe("ensureSchema", () => {
     );
   });
 
+  it("gives an empty status and priority the same words as the repositories do", async () => {
+    await ensureSchema();
+    await insertProject(bridge(), { name: "Lamp" });
+    await bridge().execute("INSERT INTO tasks (project_id, title) VALUES (1, 'Wire it')");
+    expect(await bridge().sql("SELECT status, priority FROM projects")).toEqual([
+      { status: DEFAULT_PROJECT_STATUS, priority: DEFAULT_PRIORITY },
+    ]);
+    expect(await bridge().sql("SELECT status, priority FROM tasks")).toEqual([
+      { status: DEFAULT_TASK_STATUS, priority: DEFAULT_PRIORITY },
+    ]);
+  });
+
   it("changes no row when it runs a second time", async () => {
     await ensureSchema();
     await projectsRepo.create({ name: "Lamp" });
@@ -121,9 +130,7 @@ describe("ensureSchema", () => {
   });
 
   it("leaves an existing table as it is, so statements naming a missing column fail", async () => {
-    await bridge().execute(
-      "CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT,name TEXT NOT NULL,description TEXT,category TEXT,status TEXT,priority TEXT,progress INTEGER,created_at TEXT DEFAULT CURRENT_TIMESTAMP,updated_at TEXT DEFAULT CURRENT_TIMESTAMP)",
-    );
+    await createProjectsTableMadeElsewhere(bridge(), { from: ",cover_image_path TEXT", to: "" });
 
     await ensureSchema();
 

@@ -3,6 +3,7 @@ import { defineComponent, h } from "vue";
 import { createMemoryHistory, createRouter, RouterView, type Router } from "vue-router";
 import { ensureSchema } from "../../src/data";
 import { routes } from "../../src/router";
+import { insertProject as insertProjectRow } from "../support/projectRows";
 import type { RealBridge } from "../support/realBridge";
 import { present } from "../support/present";
 
@@ -52,16 +53,16 @@ export async function prepareDatabase(bridge: RealBridge): Promise<void> {
   bridge.calls.length = 0;
 }
 
+// With an empty category and cover, as the library's form stores them.
 export async function insertProject(
   bridge: RealBridge,
   fields: { name: string; category?: string; cover_image_path?: string },
 ): Promise<number> {
-  const [, id] = await bridge.execute("INSERT INTO projects (name, category, cover_image_path) VALUES (?, ?, ?)", [
-    fields.name,
-    fields.category ?? "",
-    fields.cover_image_path ?? "",
-  ]);
-  return id;
+  return insertProjectRow(bridge, {
+    name: fields.name,
+    category: fields.category ?? "",
+    cover_image_path: fields.cover_image_path ?? "",
+  });
 }
 
 export function buttonNamed(wrapper: VueWrapper, text: string): DOMWrapper<HTMLButtonElement> {

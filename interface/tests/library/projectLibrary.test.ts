@@ -16,6 +16,12 @@ describe("initials", () => {
     // The leading blank leaves an empty first piece, so only one letter shows.
     [" leading blank", "L"],
     ["", ""],
+    // A character is a code point, never half of a surrogate pair.
+    ["🎸 tube amp", "🎸T"],
+    ["amp 𝔡river", "A𝔡"],
+    ["\u{1F3B8}\u{1F3B9} duo", "\u{1F3B8}D"],
+    // A name another program left NULL reads as the empty name.
+    [null, ""],
   ])("%j gives %j", (name, expected) => {
     expect(initials(name)).toBe(expected);
   });
@@ -74,6 +80,12 @@ describe("filterProjects", () => {
     ["brand", "Active", []],
   ] as const)("search %j with filter %s keeps %j", (search, filter, expected) => {
     expect(filterProjects(rows, search, filter).map((project) => project.name)).toEqual(expected);
+  });
+
+  it("searches a name another program left NULL as the empty name, its category as usual", () => {
+    const nameless = [...rows, { name: null, category: "Media", status: "Active" }];
+    expect(filterProjects(nameless, "media", "All").map((project) => project.category)).toEqual(["Media"]);
+    expect(filterProjects(nameless, "amp", "All").map((project) => project.name)).toEqual(["Amp Rebuild"]);
   });
 });
 

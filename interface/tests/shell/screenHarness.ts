@@ -4,6 +4,7 @@ import type { Component } from "vue";
 import { createMemoryHistory, type Router } from "vue-router";
 import { ensureSchema } from "../../src/data";
 import { createAppRouter } from "../../src/router";
+import { insertProject } from "../support/projectRows";
 import { installRealBridge, type RealBridge, type RealBridgeOptions } from "../support/realBridge";
 
 // The real bridge, plus a count of the page's calls still waiting for an answer,
@@ -88,7 +89,8 @@ export function texts(wrapper: Pick<VueWrapper, "findAll">, selector: string): s
 }
 
 export interface SeedProject {
-  name: string;
+  // null only in a table made elsewhere (createProjectsTableMadeElsewhere).
+  name: string | null;
   category?: string;
   status?: string;
   priority?: string;
@@ -106,20 +108,18 @@ export async function seedProjects(bridge: ScreenBridge, rows: SeedProject[]): P
   await ensureSchema();
   const ids: number[] = [];
   for (const row of rows) {
-    const [, id] = await bridge.execute(
-      "INSERT INTO projects (name,category,status,priority,progress,description,cover_image_path,updated_at) VALUES (?,?,?,?,?,?,?,COALESCE(?,CURRENT_TIMESTAMP))",
-      [
-        row.name,
-        row.category ?? "",
-        row.status ?? "Active",
-        row.priority ?? "Normal",
-        row.progress ?? 0,
-        row.description ?? "",
-        row.cover_image_path ?? "",
-        row.updated_at ?? null,
-      ],
+    ids.push(
+      await insertProject(bridge, {
+        name: row.name,
+        category: row.category ?? "",
+        status: row.status ?? "Active",
+        priority: row.priority ?? "Normal",
+        progress: row.progress ?? 0,
+        description: row.description ?? "",
+        cover_image_path: row.cover_image_path ?? "",
+        ...(row.updated_at === undefined ? {} : { updated_at: row.updated_at }),
+      }),
     );
-    ids.push(id);
   }
   bridge.calls.splice(0);
   return ids;

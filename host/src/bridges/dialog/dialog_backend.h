@@ -28,9 +28,10 @@ class DialogBackend {
   // Shows a picker modal to the main window and blocks the calling worker
   // thread until it closes. Nothing when cancelled, otherwise the absolute
   // paths picked (one unless options.multiple).
-  virtual std::optional<std::vector<std::string>> pick(const OpenDialogOptions& options) = 0;
+  [[nodiscard]] virtual std::optional<std::vector<std::string>> pick(
+      const OpenDialogOptions& options) = 0;
   // Asks a yes/no question, blocking like pick. False for no and when closed.
-  virtual bool ask(const std::string& message) = 0;
+  [[nodiscard]] virtual bool ask(const std::string& message) = 0;
 };
 
 }  // namespace tarnwick::bridges::dialog

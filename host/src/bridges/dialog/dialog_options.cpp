@@ -82,7 +82,7 @@ class OptionsReader {
     return result;
   }
 
-  static std::string longer_than(const std::string& what, std::size_t limit) {
+  [[nodiscard]] static std::string longer_than(const std::string& what, std::size_t limit) {
     return what + " is longer than " + std::to_string(limit) + " bytes";
   }
 

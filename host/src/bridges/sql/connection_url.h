@@ -27,7 +27,7 @@ namespace tarnwick::bridges::sql {
 // pages of the database beside it. The suffix is matched in any case, and a
 // query or fragment and the trailing dots and spaces that some file systems
 // drop are ignored, so every spelling of such a file is caught.
-bool names_companion_file(std::string_view url);
+[[nodiscard]] bool names_companion_file(std::string_view url);
 
 // The refusal of such a url: invalid_url_text(url) with the reason.
 [[nodiscard]] std::string companion_file_text(std::string_view url);

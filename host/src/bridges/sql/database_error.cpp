@@ -4,7 +4,7 @@ namespace tarnwick::bridges::sql {
 
 namespace {
 
-std::string error_text(int extended_code, std::string_view message) {
+[[nodiscard]] std::string error_text(int extended_code, std::string_view message) {
   std::string text = "error returned from database: (code: ";
   text.append(std::to_string(extended_code)).append(") ").append(message);
   return text;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kTaskThreads = 2;
 
-std::string not_loaded_text(std::string_view db) {
+[[nodiscard]] std::string not_loaded_text(std::string_view db) {
   std::string text = "database ";
   text.append(db).append(" not loaded");
   return text;

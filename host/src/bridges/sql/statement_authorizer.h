@@ -47,7 +47,7 @@ inline constexpr std::string_view kJournalModeRefusedText =
 // True when message is SQLite's refusal of fts3_tokenizer or load_extension
 // in a schema object ("unsafe use of load_extension()"): it refuses them
 // there before it asks the authorizer.
-bool calls_refused_function_in_schema(std::string_view message);
+[[nodiscard]] bool calls_refused_function_in_schema(std::string_view message);
 
 // Installed on one connection; lives as long as it. Used by the thread that
 // uses the connection.
