@@ -15,6 +15,7 @@
 #include "gtk_shell/main_window.h"
 #include "gtk_shell/page_fonts.h"
 #include "gtk_shell/script_message_bridge.h"
+#include "gtk_shell/stop_signals.h"
 #include "gtk_shell/uri_schemes.h"
 #include "gtk_shell/web_context.h"
 #include "gtk_shell/web_view.h"
@@ -94,7 +95,12 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   if (options.main_window_created) options.main_window_created(window);
   if (app_context.assets) app_context.assets->setup();
 
-  gtk_main();
+  {
+    // A stop signal ends the run as a close does; one during the grace
+    // below ends the process at once.
+    StopSignals stop_signals(window);
+    gtk_main();
+  }
 
   builder.bridges.notify_exit();
   return 0;
