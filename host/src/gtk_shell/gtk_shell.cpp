@@ -18,6 +18,7 @@
 #include "gtk_shell/stop_signals.h"
 #include "gtk_shell/uri_schemes.h"
 #include "gtk_shell/web_context.h"
+#include "gtk_shell/web_process_watch.h"
 #include "gtk_shell/web_view.h"
 
 namespace tarnwick::gtk_shell {
@@ -66,6 +67,8 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   WebKitWebView* view =
       create_web_view({web_context.get(), content.get(), options.automation}, settings);
   page_bridge.set_web_view(view);
+  const std::string start_address = page_address(settings);
+  WebProcessWatch web_process_watch(view, start_address);
   if (automation) automation->set_web_view(view);
   GtkWidget* content_area = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(content_area), GTK_WIDGET(view), TRUE, TRUE, 0);
@@ -76,7 +79,7 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   // starts while the rest is set up. Nothing the user does reaches the
   // window before the loop below runs, so the find bar, the keys and drops
   // are there from the first event.
-  webkit_web_view_load_uri(view, page_address(settings).c_str());
+  webkit_web_view_load_uri(view, start_address.c_str());
   gtk_widget_show(GTK_WIDGET(view));
   gtk_widget_grab_focus(GTK_WIDGET(view));
   present_main_window(window, settings);
