@@ -14,6 +14,7 @@ const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), ".
 const buildFolder = process.env.TARNWICK_BUILD_DIR ?? path.join(repository, "build");
 export const hostBinary = path.join(buildFolder, "host", "tarnwick-e2e-host");
 export const bridgeCli = path.join(buildFolder, "host", "tarnwick-bridge-cli");
+const exitStatusRecorder = path.join(repository, "e2e", "support", "record-exit-status.sh");
 
 export const kIdentifier = "com.local.tarnwick";
 export const kDatabase = "sqlite:tarnwick.db";
@@ -38,6 +39,9 @@ export interface StartOptions {
   // Commands whose answers the host is to fail at the step named, as the
   // shell could fail answering them (TARNWICK_TEST_REPLY_FAULTS).
   replyFaults?: Record<string, ReplyStep>;
+  // Keeps the program's exit status for exitStatus(); the driver, its
+  // parent, tells nobody.
+  recordExitStatus?: boolean;
 }
 
 export type ReplyStep = "answer_text" | "hand_over" | "script_value";
@@ -61,6 +65,9 @@ export interface App {
   // Answers for dialogs still to come: null, a path or a list of paths for
   // the picker; true or false for the yes/no question.
   addDialogAnswers(...answers: unknown[]): Promise<void>;
+  // The program's exit status once it has ended (128 + the signal's number
+  // when a signal ended it); undefined before, or without recordExitStatus.
+  exitStatus(): Promise<number | undefined>;
   // The program's and its driver's last output (standard output and errors).
   output(): string;
   // Every launch of the file manager so far, oldest first.
@@ -84,6 +91,7 @@ interface RunFolders {
   pictures: string;
   dialogAnswers: string;
   revealLog: string;
+  exitStatus: string;
 }
 
 async function makeRunFolders(picturesEntry?: string): Promise<RunFolders> {
@@ -97,6 +105,7 @@ async function makeRunFolders(picturesEntry?: string): Promise<RunFolders> {
     pictures: path.join(root, "home", "Pictures"),
     dialogAnswers: path.join(root, "dialog-answers.jsonl"),
     revealLog: path.join(root, "reveal-log.jsonl"),
+    exitStatus: path.join(root, "exit-status"),
   };
   for (const folder of [folders.home, folders.dataHome, folders.cacheHome, folders.configHome, folders.pictures]) {
     await mkdir(folder, { recursive: true });
@@ -151,12 +160,12 @@ async function startDriver(environment: NodeJS.ProcessEnv): Promise<{ driver: St
   return { driver, url };
 }
 
-async function openSession(url: string): Promise<WebDriver> {
+async function openSession(url: string, binary: string): Promise<WebDriver> {
   return new Builder()
     .usingServer(url)
     .withCapabilities({
       browserName: "tarnwick",
-      "webkitgtk:browserOptions": { binary: hostBinary, args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
     })
     .build();
 }
@@ -165,6 +174,9 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
   const folders = await makeRunFolders(options.picturesEntry);
   const environment = {
     ...runEnvironment(folders, options.display ?? inject("display"), options.replyFaults),
+    ...(options.recordExitStatus
+      ? { TARNWICK_TEST_HOST_BINARY: hostBinary, TARNWICK_TEST_EXIT_STATUS: folders.exitStatus }
+      : {}),
     ...options.environment,
   };
   const appFolder = path.join(folders.dataHome, kIdentifier);
@@ -191,7 +203,7 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
     if (options.dialogAnswers?.length) await appendAnswers(folders.dialogAnswers, options.dialogAnswers);
     started = await startDriver(environment);
     if (options.onOutputLine) started.driver.onLine(options.onOutputLine);
-    driver = await openSession(started.url);
+    driver = await openSession(started.url, options.recordExitStatus ? exitStatusRecorder : hostBinary);
     await driver.wait(until.elementLocated(By.css(".topbar")), kStartTimeoutMs);
   } catch (error) {
     const output = started?.driver.output() ?? "";
@@ -207,6 +219,7 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
     appFolder,
     picturesFolder: folders.pictures,
     addDialogAnswers: (...answers) => appendAnswers(folders.dialogAnswers, answers),
+    exitStatus: () => readExitStatus(folders.exitStatus),
     output: () => started?.driver.output() ?? "",
     revealLog: () => readRevealLog(folders.revealLog),
     dbQuery: (sql, values = []) => queryDatabase(environment, sql, values),
@@ -218,6 +231,14 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
 
 async function appendAnswers(file: string, answers: unknown[]): Promise<void> {
   await appendFile(file, answers.map((answer) => `${JSON.stringify(answer)}\n`).join(""));
+}
+
+async function readExitStatus(file: string): Promise<number | undefined> {
+  try {
+    return Number((await readFile(file, "utf8")).trim());
+  } catch {
+    return undefined;
+  }
 }
 
 async function readRevealLog(file: string): Promise<RevealLaunch[]> {
