@@ -88,7 +88,7 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   FindBar find_bar(view);
   gtk_box_pack_start(GTK_BOX(content_area), find_bar.widget(), FALSE, FALSE, 0);
   gtk_box_reorder_child(GTK_BOX(content_area), find_bar.widget(), 0);
-  BrowserKeyBindings browser_keys(window, view, find_bar);
+  BrowserKeyBindings browser_keys(window, view, find_bar, web_process_watch);
   std::optional<FileDrops> drops;
   if (settings.drag_drop_enabled) drops.emplace(GTK_WIDGET(view), builder.allowed_paths);
 

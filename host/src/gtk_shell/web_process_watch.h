@@ -12,27 +12,30 @@
 namespace tarnwick::gtk_shell {
 
 // Main thread. Watches view for as long as it lives. start_address is what
-// the window loaded at start; it is loaded again after a death, and a reload
-// of the notice (F5, Ctrl+R) loads it too.
+// the window loaded at start; it is loaded again after a death, and by a
+// reload while the notice is up.
 class WebProcessWatch {
  public:
+  enum class Cache { use, bypass };
+
   WebProcessWatch(WebKitWebView* view, std::string start_address);
   ~WebProcessWatch();
   WebProcessWatch(const WebProcessWatch&) = delete;
   WebProcessWatch& operator=(const WebProcessWatch&) = delete;
 
+  // The browser keys' reload (F5, Ctrl+R): the page as it is, or, in place
+  // of the notice (loading, shown or dead), the start address, after which
+  // a death counts as one after the program's start.
+  void reload(Cache cache);
+
  private:
   static void on_web_process_terminated(WebKitWebView* view,
                                         WebKitWebProcessTerminationReason reason, gpointer self);
-  static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
   GObjectPtr<WebKitWebView> view_;
   std::string start_address_;
   web_page::PageRestarts restarts_;
-  // The notice's own load is under way; the next load that starts after it
-  // is the user's.
-  bool notice_loading_ = false;
-  bool notice_shown_ = false;
+  bool notice_up_ = false;
 };
 
 }  // namespace tarnwick::gtk_shell
