@@ -29,10 +29,11 @@ GObjectPtr<WebKitWebsiteDataManager> create_data_manager(
 // page could take the whole machine. Past 2 GiB (the page at its largest
 // answer holds under half a gigabyte) the process is killed and the window
 // loads the page again. Below it WebKit frees caches from a third and half
-// of the limit, as by default, and the size is looked at every 5 s, not 30.
+// of the limit, as by default. The size is looked at every second, not every
+// 30: a page can grow by a gigabyte a second.
 constexpr guint kWebProcessMemoryLimitMiB = 2048;
 constexpr double kKillAtLimit = 1.0;
-constexpr double kMemoryPollSeconds = 5.0;
+constexpr double kMemoryPollSeconds = 1.0;
 
 struct MemoryPressureSettingsFree {
   void operator()(WebKitMemoryPressureSettings* settings) const {
