@@ -43,8 +43,7 @@ async function killWebProcesses(program: number): Promise<number> {
   );
 }
 
-const categoryCount = async (app: App) =>
-  Number((await app.dbQuery("SELECT count(*) AS n FROM categories"))[0]!.n);
+const categoryCount = async (app: App) => Number((await app.dbQuery("SELECT count(*) AS n FROM categories"))[0]!.n);
 
 // The page's start has run: the categories are back.
 const waitForThePageToStart = (app: App) =>
@@ -123,7 +122,8 @@ describe("a web process that dies again soon after", () => {
     await killWebProcesses(program!);
     await waitFor(
       "the page to be left stopped",
-      async () => (app.output().includes("again soon after it was loaded again; it is left stopped") ? true : undefined),
+      async () =>
+        app.output().includes("again soon after it was loaded again; it is left stopped") ? true : undefined,
       15_000,
     );
 

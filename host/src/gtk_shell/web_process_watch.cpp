@@ -27,8 +27,7 @@ void WebProcessWatch::on_web_process_terminated(WebKitWebView* view,
   // The shell never ends its web process itself; whoever did meant it.
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   auto* watch = static_cast<WebProcessWatch*>(self);
-  const web_page::AfterDeath next =
-      watch->restarts_.on_death(web_page::PageRestarts::Clock::now());
+  const web_page::AfterDeath next = watch->restarts_.on_death(web_page::PageRestarts::Clock::now());
   std::cerr << "tarnwick: the page's web process " << reason_text(reason);
   switch (next) {
     case web_page::AfterDeath::load_start_page:
