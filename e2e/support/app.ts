@@ -14,6 +14,7 @@ const repository = path.resolve(path.dirname(fileURLToPath(import.meta.url)), ".
 const buildFolder = process.env.TARNWICK_BUILD_DIR ?? path.join(repository, "build");
 export const hostBinary = path.join(buildFolder, "host", "tarnwick-e2e-host");
 export const bridgeCli = path.join(buildFolder, "host", "tarnwick-bridge-cli");
+const exitStatusRecorder = path.join(repository, "e2e", "support", "record-exit-status.sh");
 
 export const kIdentifier = "com.local.tarnwick";
 export const kDatabase = "sqlite:tarnwick.db";
@@ -38,6 +39,9 @@ export interface StartOptions {
   // Commands whose answers the host is to fail at the step named, as the
   // shell could fail answering them (TARNWICK_TEST_REPLY_FAULTS).
   replyFaults?: Record<string, ReplyStep>;
+  // Keeps the program's exit status for exitStatus(); the driver, its
+  // parent, tells nobody.
+  recordExitStatus?: boolean;
 }
 
 export type ReplyStep = "answer_text" | "hand_over" | "script_value";
@@ -61,6 +65,9 @@ export interface App {
   // Answers for dialogs still to come: null, a path or a list of paths for
   // the picker; true or false for the yes/no question.
   addDialogAnswers(...answers: unknown[]): Promise<void>;
+  // The program's exit status once it has ended (128 + the signal's number
+  // when a signal ended it); undefined before, or without recordExitStatus.
+  exitStatus(): Promise<number | undefined>;
   // The program's and its driver's last output (standard output and errors).
   output(): string;
   // Every launch of the file manager so far, oldest first.
@@ -87,6 +94,7 @@ interface RunFolders {
   dialogAnswers: string;
   revealLog: string;
   questionLog: string;
+  exitStatus: string;
 }
 
 async function makeRunFolders(picturesEntry?: string): Promise<RunFolders> {
@@ -101,6 +109,7 @@ async function makeRunFolders(picturesEntry?: string): Promise<RunFolders> {
     dialogAnswers: path.join(root, "dialog-answers.jsonl"),
     revealLog: path.join(root, "reveal-log.jsonl"),
     questionLog: path.join(root, "question-log.jsonl"),
+    exitStatus: path.join(root, "exit-status"),
   };
   for (const folder of [folders.home, folders.dataHome, folders.cacheHome, folders.configHome, folders.pictures]) {
     await mkdir(folder, { recursive: true });
@@ -156,12 +165,12 @@ async function startDriver(environment: NodeJS.ProcessEnv): Promise<{ driver: St
   return { driver, url };
 }
 
-async function openSession(url: string): Promise<WebDriver> {
+async function openSession(url: string, binary: string): Promise<WebDriver> {
   return new Builder()
     .usingServer(url)
     .withCapabilities({
       browserName: "tarnwick",
-      "webkitgtk:browserOptions": { binary: hostBinary, args: ["--automation"] },
+      "webkitgtk:browserOptions": { binary, args: ["--automation"] },
     })
     .build();
 }
@@ -170,6 +179,9 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
   const folders = await makeRunFolders(options.picturesEntry);
   const environment = {
     ...runEnvironment(folders, options.display ?? inject("display"), options.replyFaults),
+    ...(options.recordExitStatus
+      ? { TARNWICK_TEST_HOST_BINARY: hostBinary, TARNWICK_TEST_EXIT_STATUS: folders.exitStatus }
+      : {}),
     ...options.environment,
   };
   const appFolder = path.join(folders.dataHome, kIdentifier);
@@ -196,7 +208,7 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
     if (options.dialogAnswers?.length) await appendAnswers(folders.dialogAnswers, options.dialogAnswers);
     started = await startDriver(environment);
     if (options.onOutputLine) started.driver.onLine(options.onOutputLine);
-    driver = await openSession(started.url);
+    driver = await openSession(started.url, options.recordExitStatus ? exitStatusRecorder : hostBinary);
     await driver.wait(until.elementLocated(By.css(".topbar")), kStartTimeoutMs);
   } catch (error) {
     const output = started?.driver.output() ?? "";
@@ -212,6 +224,7 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
     appFolder,
     picturesFolder: folders.pictures,
     addDialogAnswers: (...answers) => appendAnswers(folders.dialogAnswers, answers),
+    exitStatus: () => readExitStatus(folders.exitStatus),
     output: () => started?.driver.output() ?? "",
     revealLog: () => readJsonLines<RevealLaunch>(folders.revealLog),
     askedQuestions: () => readJsonLines<string>(folders.questionLog),
@@ -224,6 +237,14 @@ export async function startApp(options: StartOptions = {}): Promise<App> {
 
 async function appendAnswers(file: string, answers: unknown[]): Promise<void> {
   await appendFile(file, answers.map((answer) => `${JSON.stringify(answer)}\n`).join(""));
+}
+
+async function readExitStatus(file: string): Promise<number | undefined> {
+  try {
+    return Number((await readFile(file, "utf8")).trim());
+  } catch {
+    return undefined;
+  }
 }
 
 // A log of one JSON value per line; nothing when the file is not there yet.

@@ -1,11 +1,12 @@
 // Closing the main window ends the run: nothing holds it back, and the SQL
 // bridge closes its connections on the way out, even under a statement that
 // would never end by itself.
-import { spawn, spawnSync } from "node:child_process";
-import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { existsSync } from "node:fs";
 import path from "node:path";
-import { afterAll, beforeAll, describe, expect, inject, it } from "vitest";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type App } from "../support/app";
+import { programsOn, sendStatement, windowShown, writeLockHeld } from "../support/program-processes";
 import { waitFor } from "../support/programs.mjs";
 
 describe("the end of the run", () => {
@@ -44,55 +45,6 @@ const kNeverEnds =
 const kSlowSave =
   "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 10000) " +
   "SELECT 'saved' FROM (SELECT count(*) FROM c)";
-
-// True while some connection holds the database's write lock.
-function writeLockHeld(database: string): boolean {
-  const probe = spawnSync("sqlite3", [database, "BEGIN IMMEDIATE; ROLLBACK;"], { encoding: "utf8" });
-  return probe.status !== 0 && probe.stderr.includes("database is locked");
-}
-
-// Whether the program's process shows a window on the run's display.
-function windowShown(pid: number): boolean {
-  const search = spawnSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], {
-    encoding: "utf8",
-    env: { ...process.env, DISPLAY: inject("display") },
-  });
-  return search.stdout.trim() !== "";
-}
-
-// Sends a statement from the page without waiting for its answer, then a
-// call that is answered: the page's calls reach the bridge in order, so
-// the statement is with its pool once that answer is in.
-async function sendStatement(app: App, query: string): Promise<void> {
-  await app.driver.executeScript(
-    `window.__TARNWICK_BRIDGE__.invoke("plugin:sql|execute",
-       { db: "sqlite:tarnwick.db", query: arguments[0], values: [] }).catch(() => {});`,
-    query,
-  );
-  expect(
-    await app.invoke("plugin:sql|select", { db: "sqlite:tarnwick.db", query: "SELECT 1 AS one", values: [] }),
-  ).toEqual({
-    ok: [{ one: 1 }],
-  });
-}
-
-// The program's processes that run on dataHome (a process that has ended
-// and is not yet reaped has no command line left).
-function programsOn(dataHome: string): number[] {
-  const found: number[] = [];
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const command = readFileSync(`/proc/${entry}/cmdline`, "utf8");
-      if (!command.includes("tarnwick-e2e-host")) continue;
-      const environment = readFileSync(`/proc/${entry}/environ`, "utf8").split("\0");
-      if (environment.includes(`XDG_DATA_HOME=${dataHome}`)) found.push(Number(entry));
-    } catch {
-      // Gone meanwhile, or not ours to read.
-    }
-  }
-  return found;
-}
 
 describe("the end of the run while a statement runs", () => {
   let app: App;
@@ -174,5 +126,80 @@ describe("the end of the run while a save waits for a slow disk", () => {
       slowDisk.kill();
     }
     expect(await app.dbQuery("SELECT value FROM kept")).toEqual([{ value: "saved" }]);
+  });
+});
+
+// A logout's SIGTERM, Ctrl+C's SIGINT and a session manager's SIGHUP end
+// the run as closing the window does.
+describe.each(["SIGTERM", "SIGINT", "SIGHUP"] as const)("%s while a save waits for a slow disk", (signal) => {
+  let app: App;
+  beforeAll(async () => {
+    app = await startApp({ recordExitStatus: true });
+  });
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it("takes the window away, keeps the save, folds the log and ends with status 0", async () => {
+    await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" });
+    await app.invoke("plugin:sql|execute", {
+      db: "sqlite:tarnwick.db",
+      query: "CREATE TABLE kept (value TEXT)",
+      values: [],
+    });
+    const database = path.join(app.appFolder, "tarnwick.db");
+    const slowDisk = spawn("sqlite3", [database], { stdio: ["pipe", "ignore", "ignore"] });
+    try {
+      slowDisk.stdin.write(".timeout 10000\nBEGIN IMMEDIATE;\n");
+      await waitFor("the slow disk to hold the lock", async () => (writeLockHeld(database) ? true : undefined), 15_000);
+      await sendStatement(app, kSlowSave);
+
+      const [program] = programsOn(app.dataHome);
+      process.kill(program!, signal);
+      await waitFor("the window to go", async () => (windowShown(program!) ? undefined : true), 20_000);
+      // The save still has its grace.
+      expect(programsOn(app.dataHome)).toEqual([program]);
+      slowDisk.stdin.end("ROLLBACK;\n.quit\n");
+      const ended = async () => (programsOn(app.dataHome).length === 0 ? true : undefined);
+      await waitFor("the program to end", ended, 20_000);
+    } finally {
+      slowDisk.kill();
+    }
+    expect(await waitFor("the exit status", () => app.exitStatus(), 10_000)).toBe(0);
+    expect(existsSync(path.join(app.appFolder, "tarnwick.db-wal"))).toBe(false);
+    expect(await app.dbQuery("SELECT value FROM kept")).toEqual([{ value: "saved" }]);
+  });
+});
+
+describe("a second signal during the grace", () => {
+  let app: App;
+  beforeAll(async () => {
+    app = await startApp({ recordExitStatus: true });
+  });
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it("ends the program at once, by that signal", async () => {
+    await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" });
+    await app.invoke("plugin:sql|execute", {
+      db: "sqlite:tarnwick.db",
+      query: "CREATE TABLE kept (value TEXT)",
+      values: [],
+    });
+    await sendStatement(app, kNeverEnds);
+    const database = path.join(app.appFolder, "tarnwick.db");
+    await waitFor("the statement to run", async () => (writeLockHeld(database) ? true : undefined), 15_000);
+
+    const [program] = programsOn(app.dataHome);
+    process.kill(program!, "SIGTERM");
+    await waitFor("the window to go", async () => (windowShown(program!) ? undefined : true), 20_000);
+    expect(programsOn(app.dataHome)).toEqual([program]);
+    process.kill(program!, "SIGINT");
+    const ended = async () => (programsOn(app.dataHome).length === 0 ? true : undefined);
+    await waitFor("the program to end", ended, 20_000);
+    // Status 0 would mean that the grace ran out instead.
+    expect(await waitFor("the exit status", () => app.exitStatus(), 10_000)).toBe(128 + 2);
+    expect(await app.dbQuery("SELECT name FROM sqlite_master WHERE name = 'kept'")).toEqual([{ name: "kept" }]);
   });
 });

@@ -54,8 +54,12 @@ void finish_print(WebKitPrintOperation* operation, gpointer) { adopt_object(oper
 
 }  // namespace
 
-BrowserKeyBindings::BrowserKeyBindings(GtkWindow* window, WebKitWebView* view, FindBar& find_bar)
-    : window_(share_object(window)), view_(share_object(view)), find_bar_(find_bar) {
+BrowserKeyBindings::BrowserKeyBindings(GtkWindow* window, WebKitWebView* view, FindBar& find_bar,
+                                       WebProcessWatch& page_watch)
+    : window_(share_object(window)),
+      view_(share_object(view)),
+      find_bar_(find_bar),
+      page_watch_(page_watch) {
   g_signal_connect(window_.get(), "key-press-event", G_CALLBACK(on_key_press), this);
 }
 
@@ -77,10 +81,10 @@ gboolean BrowserKeyBindings::on_key_press(GtkWidget*, GdkEventKey* event, gpoint
 void BrowserKeyBindings::run(web_page::BrowserAction action) {
   switch (action) {
     case web_page::BrowserAction::reload:
-      webkit_web_view_reload(view_.get());
+      page_watch_.reload(WebProcessWatch::Cache::use);
       break;
     case web_page::BrowserAction::reload_bypassing_cache:
-      webkit_web_view_reload_bypass_cache(view_.get());
+      page_watch_.reload(WebProcessWatch::Cache::bypass);
       break;
     case web_page::BrowserAction::find:
       find_bar_.open();

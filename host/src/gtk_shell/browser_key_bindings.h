@@ -7,14 +7,17 @@
 
 #include "gtk_shell/find_bar.h"
 #include "gtk_shell/gobject_ptr.h"
+#include "gtk_shell/web_process_watch.h"
 #include "web_page/browser_keys.h"
 
 namespace tarnwick::gtk_shell {
 
 class BrowserKeyBindings {
  public:
-  // Main thread. find_bar must outlive the bindings.
-  BrowserKeyBindings(GtkWindow* window, WebKitWebView* view, FindBar& find_bar);
+  // Main thread. find_bar and page_watch, which reloads, must outlive the
+  // bindings.
+  BrowserKeyBindings(GtkWindow* window, WebKitWebView* view, FindBar& find_bar,
+                     WebProcessWatch& page_watch);
   ~BrowserKeyBindings();
   BrowserKeyBindings(const BrowserKeyBindings&) = delete;
   BrowserKeyBindings& operator=(const BrowserKeyBindings&) = delete;
@@ -27,6 +30,7 @@ class BrowserKeyBindings {
   GObjectPtr<GtkWindow> window_;
   GObjectPtr<WebKitWebView> view_;
   FindBar& find_bar_;
+  WebProcessWatch& page_watch_;
 };
 
 }  // namespace tarnwick::gtk_shell

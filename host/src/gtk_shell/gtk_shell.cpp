@@ -15,8 +15,10 @@
 #include "gtk_shell/main_window.h"
 #include "gtk_shell/page_fonts.h"
 #include "gtk_shell/script_message_bridge.h"
+#include "gtk_shell/stop_signals.h"
 #include "gtk_shell/uri_schemes.h"
 #include "gtk_shell/web_context.h"
+#include "gtk_shell/web_process_watch.h"
 #include "gtk_shell/web_view.h"
 
 namespace tarnwick::gtk_shell {
@@ -65,6 +67,8 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   WebKitWebView* view =
       create_web_view({web_context.get(), content.get(), options.automation}, settings);
   page_bridge.set_web_view(view);
+  const std::string start_address = page_address(settings);
+  WebProcessWatch web_process_watch(view, start_address);
   if (automation) automation->set_web_view(view);
   GtkWidget* content_area = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_box_pack_start(GTK_BOX(content_area), GTK_WIDGET(view), TRUE, TRUE, 0);
@@ -75,7 +79,7 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   // starts while the rest is set up. Nothing the user does reaches the
   // window before the loop below runs, so the find bar, the keys and drops
   // are there from the first event.
-  webkit_web_view_load_uri(view, page_address(settings).c_str());
+  webkit_web_view_load_uri(view, start_address.c_str());
   gtk_widget_show(GTK_WIDGET(view));
   gtk_widget_grab_focus(GTK_WIDGET(view));
   present_main_window(window, settings);
@@ -84,7 +88,7 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   FindBar find_bar(view);
   gtk_box_pack_start(GTK_BOX(content_area), find_bar.widget(), FALSE, FALSE, 0);
   gtk_box_reorder_child(GTK_BOX(content_area), find_bar.widget(), 0);
-  BrowserKeyBindings browser_keys(window, view, find_bar);
+  BrowserKeyBindings browser_keys(window, view, find_bar, web_process_watch);
   std::optional<FileDrops> drops;
   if (settings.drag_drop_enabled) drops.emplace(GTK_WIDGET(view), builder.allowed_paths);
 
@@ -94,7 +98,12 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   if (options.main_window_created) options.main_window_created(window);
   if (app_context.assets) app_context.assets->setup();
 
-  gtk_main();
+  {
+    // A stop signal ends the run as a close does; one during the grace
+    // below ends the process at once.
+    StopSignals stop_signals(window);
+    gtk_main();
+  }
 
   builder.bridges.notify_exit();
   return 0;

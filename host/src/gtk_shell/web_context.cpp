@@ -1,5 +1,6 @@
 #include "gtk_shell/web_context.h"
 
+#include <memory>
 #include <stdexcept>
 
 #include "gtk_shell/uri_schemes.h"
@@ -24,14 +25,41 @@ GObjectPtr<WebKitWebsiteDataManager> create_data_manager(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr));
 }
 
+// WebKit never kills a web process for its size by default, so a runaway
+// page could take the whole machine. Past 2 GiB (the page at its largest
+// answer holds under half a gigabyte) the process is killed and the window
+// loads the page again. Below it WebKit frees caches from a third and half
+// of the limit, as by default. The size is looked at every second, not every
+// 30: a page can grow by a gigabyte a second.
+constexpr guint kWebProcessMemoryLimitMiB = 2048;
+constexpr double kKillAtLimit = 1.0;
+constexpr double kMemoryPollSeconds = 1.0;
+
+struct MemoryPressureSettingsFree {
+  void operator()(WebKitMemoryPressureSettings* settings) const {
+    webkit_memory_pressure_settings_free(settings);
+  }
+};
+
+std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureSettingsFree> web_process_memory() {
+  std::unique_ptr<WebKitMemoryPressureSettings, MemoryPressureSettingsFree> settings(
+      webkit_memory_pressure_settings_new());
+  webkit_memory_pressure_settings_set_memory_limit(settings.get(), kWebProcessMemoryLimitMiB);
+  webkit_memory_pressure_settings_set_kill_threshold(settings.get(), kKillAtLimit);
+  webkit_memory_pressure_settings_set_poll_interval(settings.get(), kMemoryPollSeconds);
+  return settings;
+}
+
 }  // namespace
 
 GObjectPtr<WebKitWebContext> create_web_context(
     const context::AppContext& app_context, std::shared_ptr<local_assets::AllowedPaths> allowed) {
   if (!app_context.assets) throw std::runtime_error("the application context holds no page assets");
   auto data_manager = create_data_manager(app_context.configuration);
-  auto web_context =
-      adopt_object(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+  auto memory = web_process_memory();
+  auto web_context = adopt_object(WEBKIT_WEB_CONTEXT(
+      g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager.get(),
+                   "memory-pressure-settings", memory.get(), nullptr)));
   register_uri_schemes(web_context.get(), *app_context.assets, std::move(allowed));
   return web_context;
 }
