@@ -9,6 +9,7 @@
 
 #include "bridges/sql/database_error.h"
 #include "bridges/sql/json_text.h"
+#include "bridges/sql/moved_database_file.h"
 #include "bridges/sql/row_writing.h"
 #include "bridges/sql/value_binding.h"
 
@@ -133,6 +134,7 @@ Connection::~Connection() {
   // standing, it would stop the checkpoint with which the last connection
   // folds the write-ahead log back into the database as it closes.
   if (interrupted_) sqlite3_exec(db_.get(), "SELECT 1", nullptr, nullptr, nullptr);
+  fold_log_of_moved_file(db_.get());
 }
 
 std::string Connection::execute(std::string_view query, const commands::Json& values) {
