@@ -69,9 +69,9 @@ void make_backup(const std::filesystem::path& file) {
   PlainDatabase backup(file);
   backup.run("PRAGMA journal_mode = WAL");
   backup.run("CREATE TABLE rows (writer TEXT, n INTEGER)");
-  backup.run(std::string("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < ") +
-             std::to_string(kBackupRows) + ") INSERT INTO rows SELECT '" + kBackupWriter +
-             "', n FROM c");
+  backup.run(
+      std::string("WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM c WHERE n < ") +
+      std::to_string(kBackupRows) + ") INSERT INTO rows SELECT '" + kBackupWriter + "', n FROM c");
 }
 
 // Where the file that the program had open lies after the move; empty when
@@ -129,8 +129,7 @@ void expect_next_start_finds(const std::filesystem::path& home, const std::strin
   EXPECT_EQ(cli.exchange(load_request(1)), R"({"id":1,"ok":"sqlite:tarnwick.db"})");
   EXPECT_EQ(cli.exchange(select_request(2, "PRAGMA integrity_check")),
             R"({"id":2,"ok":[{"integrity_check":"ok"}]})");
-  EXPECT_EQ(cli.exchange(select_request(3, count_query)),
-            R"({"id":3,"ok":[{"n":)" + count + "}]}");
+  EXPECT_EQ(cli.exchange(select_request(3, count_query)), R"({"id":3,"ok":[{"n":)" + count + "}]}");
   expect_clean_exit(cli);
 }
 
@@ -210,13 +209,14 @@ TEST_P(MovedDatabaseFile, KeepsEveryAcknowledgedRowWithTheMovedFileAndAcknowledg
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllMoves, MovedDatabaseFile,
-    ::testing::Values(MoveCase{"Renamed", Move::kRenamed},
-                      MoveCase{"MovedToTheBin", Move::kMovedToTheBin},
-                      MoveCase{"ReplacedByABackup", Move::kReplacedByBackup},
-                      MoveCase{"Deleted", Move::kDeleted}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AllMoves, MovedDatabaseFile,
+                         ::testing::Values(MoveCase{"Renamed", Move::kRenamed},
+                                           MoveCase{"MovedToTheBin", Move::kMovedToTheBin},
+                                           MoveCase{"ReplacedByABackup", Move::kReplacedByBackup},
+                                           MoveCase{"Deleted", Move::kDeleted}),
+                         [](const ::testing::TestParamInfo<MoveCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace tarnwick::reliability

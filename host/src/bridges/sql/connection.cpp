@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bridges/sql/database_error.h"
+#include "bridges/sql/full_file_vfs.h"
 #include "bridges/sql/json_text.h"
 #include "bridges/sql/moved_database_file.h"
 #include "bridges/sql/row_writing.h"
@@ -35,9 +36,9 @@ class ResetWhenDone {
 
 DatabaseHandle open_database(const std::filesystem::path& file) {
   sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(file.c_str(), &raw,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(file.c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 full_file_vfs_name());
   DatabaseHandle db(raw);
   if (rc != SQLITE_OK) throw DatabaseError::last_error_of(db.get());
   return db;

@@ -47,8 +47,8 @@ void fold_log_of_moved_file(sqlite3* db) noexcept {
       SQLITE_OK) {
     const char* name = sqlite3_db_filename(db, "main");
     std::cerr << "tarnwick: the write-ahead log of the moved database file "
-              << (name != nullptr ? name : "") << " could not be folded into it: "
-              << sqlite3_errmsg(db) << std::endl;
+              << (name != nullptr ? name : "")
+              << " could not be folded into it: " << sqlite3_errmsg(db) << std::endl;
   }
 }
 
