@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iostream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -187,6 +188,8 @@ TEST_P(MovedDatabaseFile, KeepsEveryAcknowledgedRowWithTheMovedFileAndAcknowledg
               answer_line(kInserts + 1, R"("err":)" + quoted(moved_text(database))));
     expect_clean_exit(cli);
   }
+  std::cout << GetParam().name << " after " << move_after << " answers: " << acknowledged.size()
+            << " of " << kInserts << " inserts acknowledged\n";
 
   if (!moved_to.empty()) expect_whole_file_holding(moved_to, acknowledged);
   if (move == Move::kReplacedByBackup) {
