@@ -35,8 +35,8 @@ TEST(BridgeCliFileSizeLimit, AWritePastTheLimitFailsAsOnAFullDiskAndTheProgramGo
     int full = 0;
     for (int n = 0; n < kInserts; ++n) {
       const std::string id = "{\"id\":" + std::to_string(100 + n) + ",";
-      const std::string answer(
-          cli.exchange(execute_request(100 + n, "INSERT INTO big VALUES (randomblob(20000))", "[]")));
+      const std::string answer(cli.exchange(
+          execute_request(100 + n, "INSERT INTO big VALUES (randomblob(20000))", "[]")));
       if (full == 0 && answer.starts_with(id + R"("ok":[1,)")) {
         ++acknowledged;
       } else if (answer == id + kFull) {
