@@ -63,5 +63,23 @@ TEST(BridgeCliFileSizeLimit, AWritePastTheLimitFailsAsOnAFullDiskAndTheProgramGo
             R"({"id":3,"ok":[{"n":)" + std::to_string(acknowledged) + "}]}");
 }
 
+// Below 32 KiB the write-ahead log's index cannot take its first pages: the
+// first statement that reads the new database fails as on a full disk too,
+// and the program still answers what needs no file.
+TEST(BridgeCliFileSizeLimit, ALimitBelowTheLogsIndexFailsAsOnAFullDiskAndTheProgramGoesOn) {
+  TemporaryFolder home;
+  auto cli = start_bridge_cli(home.path());
+  cli.limit_file_size(16 * 1024);
+  ASSERT_EQ(cli.exchange(load_request(1)), R"({"id":1,"ok":"sqlite:tarnwick.db"})");
+  EXPECT_EQ(cli.exchange(execute_request(2, "CREATE TABLE big (v BLOB)", "[]")),
+            std::string(R"({"id":2,)") + kFull);
+  EXPECT_EQ(cli.exchange(select_request(3, "SELECT 1 AS one")), R"({"id":3,"ok":[{"one":1}]})");
+  cli.close_input();
+  const auto status = cli.wait_for_exit(kPatience);
+  ASSERT_TRUE(status.has_value());
+  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+  EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
 }  // namespace
 }  // namespace tarnwick::reliability

@@ -93,7 +93,12 @@ int full_device_characteristics(sqlite3_file* file) {
 
 int full_shm_map(sqlite3_file* file, int region, int size, int extend, void volatile** memory) {
   sqlite3_file* real = real_of(file);
-  return real->pMethods->xShmMap(real, region, size, extend, memory);
+  errno = 0;
+  const int rc = real->pMethods->xShmMap(real, region, size, extend, memory);
+  // The log's index grows by a written byte per page; the default layer
+  // answers a full disk there as an I/O error too, right after the write.
+  if (rc == SQLITE_IOERR_SHMSIZE && (errno == EFBIG || errno == ENOSPC)) return SQLITE_FULL;
+  return rc;
 }
 
 int full_shm_lock(sqlite3_file* file, int offset, int count, int flags) {

@@ -50,21 +50,21 @@ TEST_P(DatabaseFileWatchTest, TellsAMoveFromAChangeInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     PathChanges, DatabaseFileWatchTest,
-    ::testing::Values(
-        PathChange{"CopiedOverInPlace", [](const auto& file) { write_file(file, "backup"); },
-                   false},
-        PathChange{"Renamed",
-                   [](const auto& file) {
-                     std::filesystem::rename(file, file.parent_path() / "old.db");
-                   },
-                   true},
-        PathChange{"Deleted", [](const auto& file) { std::filesystem::remove(file); }, true},
-        PathChange{"ReplacedByAnother",
-                   [](const auto& file) {
-                     write_file(file.parent_path() / "backup.db", "backup");
-                     std::filesystem::rename(file.parent_path() / "backup.db", file);
-                   },
-                   true}),
+    ::testing::Values(PathChange{"CopiedOverInPlace",
+                                 [](const auto& file) { write_file(file, "backup"); }, false},
+                      PathChange{"Renamed",
+                                 [](const auto& file) {
+                                   std::filesystem::rename(file, file.parent_path() / "old.db");
+                                 },
+                                 true},
+                      PathChange{"Deleted", [](const auto& file) { std::filesystem::remove(file); },
+                                 true},
+                      PathChange{"ReplacedByAnother",
+                                 [](const auto& file) {
+                                   write_file(file.parent_path() / "backup.db", "backup");
+                                   std::filesystem::rename(file.parent_path() / "backup.db", file);
+                                 },
+                                 true}),
     [](const ::testing::TestParamInfo<PathChange>& info) { return std::string(info.param.name); });
 
 TEST(DatabaseFileWatch, AFileMissingAtFirstIsTheOneFoundThereLater) {
