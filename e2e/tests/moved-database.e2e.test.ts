@@ -85,9 +85,9 @@ describe("a backup moved over the database while the window runs", () => {
 
     await running.stop();
     // No log with frames of the replaced file is left beside the backup.
-    for (const name of await readdir(running.appFolder)) {
-      if (name.endsWith("-wal")) expect((await stat(path.join(running.appFolder, name))).size).toBe(0);
-    }
+    const logs = (await readdir(running.appFolder)).filter((name) => name.endsWith("-wal"));
+    const logSizes = await Promise.all(logs.map(async (name) => (await stat(path.join(running.appFolder, name))).size));
+    expect(logSizes.filter((size) => size > 0)).toEqual([]);
     expect(await readFile(database)).toEqual(backup);
 
     const next = await startApp({ prepareAppFolder: (folder) => copyDatabaseFiles(running.appFolder, folder) });
