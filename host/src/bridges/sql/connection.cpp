@@ -135,7 +135,7 @@ Connection::~Connection() {
   // standing, it would stop the checkpoint with which the last connection
   // folds the write-ahead log back into the database as it closes.
   if (interrupted_) sqlite3_exec(db_.get(), "SELECT 1", nullptr, nullptr, nullptr);
-  fold_log_of_moved_file(db_.get());
+  fold_log_before_close(db_.get());
 }
 
 std::string Connection::execute(std::string_view query, const commands::Json& values) {

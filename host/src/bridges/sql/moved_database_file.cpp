@@ -35,21 +35,20 @@ bool DatabaseFileWatch::moved() {
   return moved_;
 }
 
-void fold_log_of_moved_file(sqlite3* db) noexcept {
+void fold_log_before_close(sqlite3* db) noexcept {
   int moved = 0;
-  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved == 0) {
-    return;
-  }
-  // The truncating checkpoint waits (up to the busy timeout) for the other
-  // connections' reads to end; a rollback-journal database has no log and
-  // answers at once.
-  if (sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) !=
-      SQLITE_OK) {
-    const char* name = sqlite3_db_filename(db, "main");
-    std::cerr << "tarnwick: the write-ahead log of the moved database file "
-              << (name != nullptr ? name : "")
-              << " could not be folded into it: " << sqlite3_errmsg(db) << std::endl;
-  }
+  if (sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) moved = 0;
+  // A file still at its path gets the same fold from SQLite's own close,
+  // which waits for nobody either.
+  if (moved == 0) sqlite3_busy_timeout(db, 0);
+  // A rollback-journal database has no log and answers at once.
+  const int rc =
+      sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+  if (rc == SQLITE_OK || moved == 0) return;
+  const char* name = sqlite3_db_filename(db, "main");
+  std::cerr << "tarnwick: the write-ahead log of the moved database file "
+            << (name != nullptr ? name : "")
+            << " could not be folded into it: " << sqlite3_errmsg(db) << std::endl;
 }
 
 }  // namespace tarnwick::bridges::sql

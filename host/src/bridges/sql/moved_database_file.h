@@ -48,11 +48,14 @@ class DatabaseFileWatch {
   bool moved_ = false;
 };
 
-// Called by a connection right before it closes: when the file it has open
-// is no longer at its path, copies everything of the write-ahead log into
-// the file and empties the log, so that the file holds every write on its
-// own and the log left at the path holds nothing of it. A fold that fails
-// is reported on standard error; there is nobody else to tell.
-void fold_log_of_moved_file(sqlite3* db) noexcept;
+// Called by a connection right before it closes: copies the write-ahead
+// log into the file it has open and empties the log, unless another
+// connection is still reading from it (the last one to close does it then).
+// SQLite folds the log at the close of the last connection too, but only
+// while the file is still at its path, and it decides that after this; a
+// move in between would leave the log behind, whole. For a file that has
+// moved, it waits up to the busy timeout for those reads, and a fold that
+// fails is reported on standard error: there is nobody else to tell.
+void fold_log_before_close(sqlite3* db) noexcept;
 
 }  // namespace tarnwick::bridges::sql
