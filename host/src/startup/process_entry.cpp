@@ -81,6 +81,21 @@ void install_stack_overflow_guard() {
   sigaction(SIGBUS, &guard, nullptr);
 }
 
+void on_file_size_limit(int) {}
+
+// Under a file-size limit (`ulimit -f`) a write past it raises SIGXFSZ,
+// which ends the process by default; with the signal handled the write
+// fails with EFBIG instead, and the database answers that call as it would
+// on a full disk. A handler rather than SIG_IGN: a disposition to ignore
+// would pass on to every program the process starts, the web processes too.
+void survive_file_size_limit() {
+  struct sigaction handled {};
+  handled.sa_handler = on_file_size_limit;
+  handled.sa_flags = SA_RESTART;
+  sigemptyset(&handled.sa_mask);
+  sigaction(SIGXFSZ, &handled, nullptr);
+}
+
 [[noreturn]] void fail_main_thread(const std::string& description) {
   std::cerr << "thread '" << kMainThreadName << "' failed: " << description << std::endl;
   std::exit(kStartupFailureStatus);
@@ -90,6 +105,7 @@ void install_stack_overflow_guard() {
 
 int process_entry(int, char**, const std::function<int()>& body) {
   install_stack_overflow_guard();
+  survive_file_size_limit();
   try {
     return body();
   } catch (const std::exception& error) {

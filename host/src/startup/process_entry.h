@@ -1,5 +1,6 @@
 // What the program's run time does around its main function: the main
-// thread's stack-overflow guard, and a failure that escapes start-up turned
+// thread's stack-overflow guard, a file-size limit that fails writes rather
+// than the process, and a failure that escapes start-up turned
 // into the start-up failure status.
 #pragma once
 
@@ -18,7 +19,8 @@ inline constexpr const char* kMainThreadName = "main";
 // While body runs, a main thread that overruns its stack writes
 // "thread 'main' has overflowed its stack" and aborts, where it would
 // otherwise die of a bare segmentation fault; any other fault crashes as it
-// would without the guard.
+// would without the guard. A write past the process's file-size limit fails
+// (EFBIG) rather than ending the process with SIGXFSZ.
 [[nodiscard]] int process_entry(int argc, char** argv, const std::function<int()>& body);
 
 }  // namespace tarnwick::startup

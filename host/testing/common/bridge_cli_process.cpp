@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -71,6 +72,33 @@ class SpawnActions {
   posix_spawn_file_actions_t actions_;
 };
 
+// The signals a test may have set aside (a full disk stood in for by a
+// file-size limit ignores SIGXFSZ) start at their defaults in the program.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    if (int rc = posix_spawnattr_init(&attributes_); rc != 0) {
+      throw std::system_error(rc, std::system_category(), "posix_spawnattr_init");
+    }
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    if (posix_spawnattr_setsigdefault(&attributes_, &defaults) != 0 ||
+        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF) != 0) {
+      posix_spawnattr_destroy(&attributes_);
+      throw std::runtime_error("posix_spawnattr_setsigdefault failed");
+    }
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
 }  // namespace
 
 BridgeCliProcess::BridgeCliProcess(const std::filesystem::path& program,
@@ -91,7 +119,8 @@ BridgeCliProcess::BridgeCliProcess(const std::filesystem::path& program,
   std::string path = program.string();
   char* argv[] = {path.data(), nullptr};
 
-  if (int rc = posix_spawn(&pid_, path.c_str(), actions.get(), nullptr, argv, envp.data());
+  SpawnAttributes attributes;
+  if (int rc = posix_spawn(&pid_, path.c_str(), actions.get(), attributes.get(), argv, envp.data());
       rc != 0) {
     throw std::system_error(rc, std::system_category(), "cannot start " + path);
   }
@@ -163,6 +192,11 @@ std::string_view BridgeCliProcess::take_line(std::size_t end) {
 }
 
 void BridgeCliProcess::close_input() { to_child_.reset(); }
+
+void BridgeCliProcess::limit_file_size(std::uintmax_t bytes) {
+  const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+  if (::prlimit(pid_, RLIMIT_FSIZE, &limit, nullptr) != 0) fail_with_errno("prlimit");
+}
 
 void BridgeCliProcess::kill_hard() {
   if (!status_) ::kill(pid_, SIGKILL);

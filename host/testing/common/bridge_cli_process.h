@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -41,6 +42,10 @@ class BridgeCliProcess {
 
   void close_input();
   void kill_hard();
+  // Sets the program's file-size limit (RLIMIT_FSIZE) to bytes, as `ulimit
+  // -f` would have; it starts with the signal that limit raises at its
+  // default, whatever ours is. Throws std::system_error.
+  void limit_file_size(std::uintmax_t bytes);
   // The wait status once the program has ended, or nothing when it has not
   // ended within patience.
   [[nodiscard]] std::optional<int> wait_for_exit(std::chrono::milliseconds patience);

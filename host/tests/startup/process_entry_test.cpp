@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <iostream>
 #include <stdexcept>
+#include <vector>
 
 #include "common/address_sanitizer.h"
 
@@ -70,6 +75,30 @@ TEST(ProcessEntryDeathTest, AnyOtherFaultStillCrashesAsAFault) {
                 return *nowhere;
               }),
               ::testing::KilledBySignal(SIGSEGV), "");
+}
+
+// Writes past a file-size limit of 4 KiB through the process entry; exits 0
+// when the write failed with EFBIG and the process went on.
+[[noreturn]] void write_past_a_file_size_limit() {
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = 4096;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  std::exit(run([] {
+    char name[] = "/tmp/tarnwick-file-size-limit-XXXXXX";
+    const int fd = mkstemp(name);
+    unlink(name);
+    const std::vector<char> block(8192, 'x');
+    const bool refused = write(fd, block.data(), block.size()) == 4096 &&
+                         write(fd, block.data(), block.size()) == -1 && errno == EFBIG;
+    std::cerr << (refused ? "refused" : "written") << std::endl;
+    return refused ? 0 : 1;
+  }));
+}
+
+// Under `ulimit -f` a write past the limit must fail as a full disk fails,
+// not end the process with SIGXFSZ.
+TEST(ProcessEntryDeathTest, AWritePastTheFileSizeLimitFailsAndTheProcessGoesOn) {
+  EXPECT_EXIT(write_past_a_file_size_limit(), ::testing::ExitedWithCode(0), "refused");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "bridges/sql/database_error.h"
+#include "bridges/sql/full_file_vfs.h"
 #include "bridges/sql/json_text.h"
+#include "bridges/sql/moved_database_file.h"
 #include "bridges/sql/row_writing.h"
 #include "bridges/sql/value_binding.h"
 
@@ -34,9 +36,9 @@ class ResetWhenDone {
 
 DatabaseHandle open_database(const std::filesystem::path& file) {
   sqlite3* raw = nullptr;
-  const int rc =
-      sqlite3_open_v2(file.c_str(), &raw,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(file.c_str(), &raw,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                 full_file_vfs_name());
   DatabaseHandle db(raw);
   if (rc != SQLITE_OK) throw DatabaseError::last_error_of(db.get());
   return db;
@@ -133,6 +135,7 @@ Connection::~Connection() {
   // standing, it would stop the checkpoint with which the last connection
   // folds the write-ahead log back into the database as it closes.
   if (interrupted_) sqlite3_exec(db_.get(), "SELECT 1", nullptr, nullptr, nullptr);
+  fold_log_before_close(db_.get());
 }
 
 std::string Connection::execute(std::string_view query, const commands::Json& values) {

@@ -52,7 +52,8 @@ class Connection {
   // tokenizer pointers, an untrusted schema, and the statements of
   // statement_authorizer.h refused. Throws DatabaseError.
   Connection(const std::filesystem::path& file, const ConnectionSettings& settings);
-  // Clears an interrupt first (see interrupt).
+  // Clears an interrupt first (see interrupt), then folds the write-ahead
+  // log into the file (see fold_log_before_close), wherever it went.
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;

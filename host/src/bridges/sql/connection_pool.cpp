@@ -197,11 +197,21 @@ commands::CommandResult ConnectionPool::serve(PoolJob& job, std::unique_ptr<Conn
   if (connection && (now - last_used >= options_.idle_timeout || worn_out(*connection, now))) {
     connection.reset();
   }
+  if (file_.moved()) {
+    connection.reset();
+    return commands::CommandResult::failure(file_moved_text());
+  }
   if (!connection) {
     try {
-      connection = std::make_unique<Connection>(file_, settings_);
+      connection = std::make_unique<Connection>(file_.path(), settings_);
     } catch (const std::exception& error) {
       return commands::CommandResult::failure(error.what());
+    }
+    // Moved while it opened: it has not read the file, so nothing of the log
+    // at the path has met it.
+    if (file_.moved()) {
+      connection.reset();
+      return commands::CommandResult::failure(file_moved_text());
     }
   }
   {

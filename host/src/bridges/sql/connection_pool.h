@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bridges/sql/connection.h"
+#include "bridges/sql/moved_database_file.h"
 #include "bridges/sql/sql_bridge_options.h"
 #include "commands/command.h"
 
@@ -56,8 +57,18 @@ class ConnectionPool {
   // kPoolTimedOutText when every connection stays busy for the whole acquire
   // timeout, with the database's error when a connection does not open, with
   // system::ThreadSpawnError's text when no thread could take it or time
-  // its wait, and with kPoolClosedText once the pool is closing.
+  // its wait, and with kPoolClosedText once the pool is closing. Once the
+  // file has moved (see file_moved), with database_moved_text.
   void submit(PoolJob job);
+
+  // Any thread. True once the database file was found moved, renamed,
+  // replaced or deleted since the pool first saw it; it stays so. From the
+  // first job that finds it, every job is refused and no connection is
+  // opened again (one on the path would meet the moved file's log there);
+  // each open connection folds the log into the moved file as it closes,
+  // the first at once.
+  [[nodiscard]] bool file_moved() { return file_.moved(); }
+  [[nodiscard]] std::string file_moved_text() const { return database_moved_text(file_.path()); }
 
   // Any thread but the pool's own. Takes no more jobs, lets the queued and
   // running ones finish (see interrupt_from), closes every connection and
@@ -90,7 +101,7 @@ class ConnectionPool {
   [[nodiscard]] std::deque<Waiting> wait_for_jobs_to_end(std::unique_lock<std::mutex>& lock);
   bool worn_out(const Connection& connection, std::chrono::steady_clock::time_point now) const;
 
-  const std::filesystem::path file_;
+  DatabaseFileWatch file_;
   const SqlBridgeOptions options_;
   const ConnectionSettings settings_;
 

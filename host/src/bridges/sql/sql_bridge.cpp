@@ -159,6 +159,18 @@ std::size_t SqlBridge::pools_counted_besides(std::string_view db) const {
 
 void SqlBridge::open_pool(const std::string& db, const std::filesystem::path& file,
                           const commands::Responder& responder) {
+  {
+    // The pool's connections may still have the moved file open: a new
+    // pool would open the file at the path beside that file's log.
+    std::unique_lock lock(mutex_);
+    const auto current = pools_.find(db);
+    if (current != pools_.end() && current->second->file_moved()) {
+      std::string refusal = current->second->file_moved_text();
+      lock.unlock();
+      responder.reject(std::move(refusal));
+      return;
+    }
+  }
   try {
     create_folder(app_folder_);
     prepare_database_file(file, options_);

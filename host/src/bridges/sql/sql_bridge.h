@@ -38,7 +38,9 @@ class SqlBridge final : public commands::Bridge {
   //     missing or empty file made a database in write-ahead-log mode (a
   //     creation that fails leaves no file); answers db. Loading the
   //     same db again replaces its pool, closing the old one once its
-  //     statements are done. Past the options' max_pools databases (the
+  //     statements are done, unless the old one found its file moved (see
+  //     ConnectionPool::file_moved): then the load is refused with
+  //     database_moved_text and the old pool stays. Past the options' max_pools databases (the
   //     main database aside, which always loads) a new name is refused
   //     with too_many_pools_text.
   //   execute: answers [rows affected, last insert id].
@@ -47,7 +49,8 @@ class SqlBridge final : public commands::Bridge {
   // Failures: "invalid connection url: " + db (with the reason when db
   // names a companion file of a database, see connection_url.h), "database " + db +
   // " not loaded", SQLite's error as "error returned from database: (code:
-  // N) MESSAGE", "pool timed out while waiting for an open connection", the
+  // N) MESSAGE", "pool timed out while waiting for an open connection",
+  // database_moved_text of moved_database_file.h, the
   // refusals of connection.h (a transaction left open, a NUL byte in the
   // query) and of statement_authorizer.h (as SQLite errors with code 23),
   // and the argument texts of commands/arguments.h.

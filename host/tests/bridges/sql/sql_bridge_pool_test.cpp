@@ -319,8 +319,9 @@ TEST_F(SqlPoolTest, AFailedCreationLeavesNoFileAndALaterLoadCreatesIt) {
   SqlBridge& bridge = make_bridge();
   {
     NoFileGrows full_disk;
+    // The limit's failed write is answered as a full disk's.
     EXPECT_EQ(error_of(bridge, "load", {{"db", kDb}}),
-              "error returned from database: (code: 778) disk I/O error");
+              "error returned from database: (code: 13) database or disk is full");
   }
   EXPECT_FALSE(std::filesystem::exists(file()));
   load(bridge);
