@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "bridges/sql/sql_error.h"
 #include "system/thread_spawn.h"
 
 namespace tarnwick::bridges::sql {
@@ -200,7 +201,7 @@ commands::CommandResult ConnectionPool::serve(PoolJob& job, std::unique_ptr<Conn
   if (!connection) {
     try {
       connection = std::make_unique<Connection>(file_, settings_);
-    } catch (const std::exception& error) {
+    } catch (const SqlError& error) {
       return commands::CommandResult::failure(error.what());
     }
   }

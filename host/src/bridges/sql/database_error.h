@@ -4,13 +4,14 @@
 
 #include <sqlite3.h>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "bridges/sql/sql_error.h"
+
 namespace tarnwick::bridges::sql {
 
-class DatabaseError : public std::runtime_error {
+class DatabaseError : public SqlError {
  public:
   DatabaseError(int extended_code, std::string_view message);
 
