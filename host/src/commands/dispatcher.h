@@ -32,9 +32,9 @@ class Dispatcher {
   // bridges must outlive the dispatcher; error_stream must outlive every
   // answer. A refused invoke key leaves one line on error_stream that names
   // the received key but not the run's, and so does every failed answer:
-  // "tarnwick: " + key + " failed: " + the text. Control characters in
-  // either are written as "\u00XX" and each line is cut to 4096 bytes
-  // ("... (N more bytes)" says how much went).
+  // "tarnwick: " + key + " failed: " + the text. Both are written by
+  // diagnostics::write_line: control characters as "\u00XX", each line cut
+  // to 4096 bytes ("... (N more bytes)" says how much went).
   Dispatcher(context::AccessAuthority authority, BridgeRegistry& bridges, CommandHandler handler,
              std::string invoke_key, std::ostream& error_stream);
 

@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <string>
+
+#include "diagnostics/line_writer.h"
 
 namespace tarnwick::startup {
 
@@ -82,7 +83,8 @@ void install_stack_overflow_guard() {
 }
 
 [[noreturn]] void fail_main_thread(const std::string& description) {
-  std::cerr << "thread '" << kMainThreadName << "' failed: " << description << std::endl;
+  diagnostics::write_error_line(std::string("thread '") + kMainThreadName +
+                                "' failed: " + description);
   std::exit(kStartupFailureStatus);
 }
 
