@@ -130,6 +130,7 @@ std::deque<ConnectionPool::Waiting> ConnectionPool::wait_for_jobs_to_end(
   std::deque<Waiting> refused;
   // With no worker the queued jobs never run; close answers them.
   while (!workers_.empty() && (running_jobs_ > 0 || !queue_.empty())) {
+    if (options_.while_close_waits) options_.while_close_waits();
     if (!interrupt_from_) {
       job_finished_.wait(lock);
     } else if (Clock::now() < *interrupt_from_) {
