@@ -3,7 +3,7 @@ import { projectsRepo } from "../../data";
 import { IMAGE_EXTENSIONS } from "./coverImage";
 import type { LoadedProject } from "./loadedProject";
 import { openDialog } from "./openDialog";
-import { injectedPart } from "./projectDetailParts";
+import { injectedState } from "./detailScreenState";
 
 function questionForDeletion(name: string): string {
   return `Delete ${name === "" ? "this project" : name}?`;
@@ -52,5 +52,5 @@ export function createProjectDetailActions(loaded: LoadedProject, router: Router
 export type ProjectDetailActions = ReturnType<typeof createProjectDetailActions>;
 
 export function useProjectDetail(): ProjectDetailActions {
-  return injectedPart("details");
+  return injectedState("details");
 }

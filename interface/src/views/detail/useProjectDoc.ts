@@ -1,7 +1,7 @@
 import { ref } from "vue";
 import { DEFAULT_DOC_TITLE, projectDocsRepo } from "../../data";
 import type { LoadedProject } from "./loadedProject";
-import { injectedPart } from "./projectDetailParts";
+import { injectedState } from "./detailScreenState";
 
 const SAVED_LABEL_MS = 1400;
 
@@ -26,5 +26,5 @@ export function createProjectDoc(loaded: LoadedProject) {
 export type ProjectDoc = ReturnType<typeof createProjectDoc>;
 
 export function useProjectDoc(): ProjectDoc {
-  return injectedPart("doc");
+  return injectedState("doc");
 }

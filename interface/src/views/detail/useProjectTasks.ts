@@ -1,7 +1,7 @@
 import { tasksRepo } from "../../data";
 import type { TaskDraft } from "../../components/taskDraft";
 import type { LoadedProject } from "./loadedProject";
-import { injectedPart } from "./projectDetailParts";
+import { injectedState } from "./detailScreenState";
 
 // The tasks tab's operations. Nothing here catches a failure.
 export function createProjectTasks(loaded: LoadedProject) {
@@ -25,5 +25,5 @@ export function createProjectTasks(loaded: LoadedProject) {
 export type ProjectTasks = ReturnType<typeof createProjectTasks>;
 
 export function useProjectTasks(): ProjectTasks {
-  return injectedPart("tasks");
+  return injectedState("tasks");
 }

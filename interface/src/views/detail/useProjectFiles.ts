@@ -1,32 +1,16 @@
 import { ref } from "vue";
-import { invokeCommand, projectFilesRepo, projectLinksRepo } from "../../data";
+import { invokeCommand, projectFilesRepo } from "../../data";
 import type { LoadedProject } from "./loadedProject";
 import { openDialog } from "./openDialog";
-import { injectedPart } from "./projectDetailParts";
+import { injectedState } from "./detailScreenState";
 
-// The resources tab's links and files, with the drafts of its two forms,
-// which live as long as the screen: a tab switch keeps what was typed.
-// Nothing here catches a failure.
-export function createProjectResources(loaded: LoadedProject) {
+// The resources tab's files, folders and typed paths, with the draft of the
+// typed path's form, which lives as long as the screen: a tab switch keeps
+// what was typed. Nothing here catches a failure.
+export function createProjectFiles(loaded: LoadedProject) {
   const { projectId, loadProject } = loaded;
-
-  const linkTitle = ref("");
-  const linkUrl = ref("");
   const manualPath = ref("");
   const manualCaption = ref("");
-
-  async function addLink(): Promise<void> {
-    if (linkTitle.value === "" || linkUrl.value === "") return;
-    await projectLinksRepo.create(projectId, linkTitle.value, linkUrl.value);
-    linkTitle.value = "";
-    linkUrl.value = "";
-    await loadProject();
-  }
-
-  async function removeLink(linkId: number): Promise<void> {
-    await projectLinksRepo.remove(linkId);
-    await loadProject();
-  }
 
   async function addManualPath(): Promise<void> {
     if (manualPath.value === "") return;
@@ -62,23 +46,11 @@ export function createProjectResources(loaded: LoadedProject) {
     await loadProject();
   }
 
-  return {
-    linkTitle,
-    linkUrl,
-    manualPath,
-    manualCaption,
-    addLink,
-    removeLink,
-    addManualPath,
-    addFiles,
-    addFolder,
-    revealFile,
-    removeFile,
-  };
+  return { manualPath, manualCaption, addManualPath, addFiles, addFolder, revealFile, removeFile };
 }
 
-export type ProjectResources = ReturnType<typeof createProjectResources>;
+export type ProjectFiles = ReturnType<typeof createProjectFiles>;
 
-export function useProjectResources(): ProjectResources {
-  return injectedPart("resources");
+export function useProjectFiles(): ProjectFiles {
+  return injectedState("files");
 }
