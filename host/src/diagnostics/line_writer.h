@@ -4,7 +4,10 @@
 // its own or rewrite the terminal, so every control character (C0, DEL, C1)
 // is written as "\u" and four hex digits, and a line is cut to
 // kLineLimit bytes. Lines come from the main thread and from every worker,
-// so each is written whole under one lock.
+// so each is written whole under one lock. Two lines alone pass it by: the
+// stack overflow's, from a signal handler, and the failed allocation's
+// (system/allocation_failure.cpp); neither may take a lock or allocate, and
+// both hold only the program's own words and numbers.
 #pragma once
 
 #include <cstddef>
