@@ -1,5 +1,6 @@
 // A failure reported by SQLite, with its extended result code and the text
-// the page receives: "error returned from database: (code: N) MESSAGE".
+// the page receives: "error returned from database: (code: N) MESSAGE". One
+// of the SqlError family (sql_error.h).
 #pragma once
 
 #include <sqlite3.h>
