@@ -12,10 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -135,6 +138,38 @@ TEST_F(DesktopFileExplorerTest, SaysSoWhenNoProgramTakesTheLink) {
   } catch (const file_manager::LaunchError& error) {
     EXPECT_STREQ(error.what(), "program not found");
   }
+}
+
+// What the code under test writes on standard error meanwhile.
+class CapturedStandardError {
+ public:
+  CapturedStandardError() : saved_(std::cerr.rdbuf(captured_.rdbuf())) {}
+  ~CapturedStandardError() { std::cerr.rdbuf(saved_); }
+  CapturedStandardError(const CapturedStandardError&) = delete;
+  CapturedStandardError& operator=(const CapturedStandardError&) = delete;
+  std::string text() const { return captured_.str(); }
+
+ private:
+  std::ostringstream captured_;
+  std::streambuf* saved_;
+};
+
+// The path comes from the page: a line break in it must not start a line
+// that looks like the host's own.
+TEST_F(DesktopFileExplorerTest, APathCannotForgeALineOnStandardError) {
+  const fs::path folder = g_root / "forged";
+  fs::create_directories(folder);
+  const std::string path = (folder / "plan.txt\ntarnwick: a forged line").string();
+  CapturedStandardError captured;
+  EXPECT_NO_THROW(explorer_->launch({file_manager::RevealLaunch::Kind::show_file_selected, path}));
+  EXPECT_EQ(next_launch(), "folder " + folder.string());
+
+  const std::string text = captured.text();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_NE(text.find("tarnwick: the file manager did not show " + (folder / "plan.txt").string() +
+                      "\\u000atarnwick: a forged line: "),
+            std::string::npos)
+      << text;
 }
 
 // A session bus daemon of the test's own, with no service it could start.

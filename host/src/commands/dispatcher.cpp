@@ -4,14 +4,13 @@
 #include <sys/random.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
 #include <cerrno>
-#include <mutex>
 #include <ostream>
 #include <stdexcept>
 #include <system_error>
 
+#include "diagnostics/line_writer.h"
 #include "text/hex_digits.h"
 
 namespace tarnwick::commands {
@@ -28,78 +27,18 @@ constexpr std::string_view kPluginPrefix = "plugin:";
   return "Command " + std::string(name) + " not found";
 }
 
-// Each line on the error stream may hold whatever the page sent: a line
-// break or a terminal control in it would start a line of its own or rewrite
-// the terminal, so every control character (C0, DEL, C1) is written as
-// "\u" and four hex digits. What does not fit in 4096 bytes is left out, at
-// the start of a character; "... (N more bytes)" counts what went.
-constexpr std::size_t kStreamLineLimit = 4096;
-constexpr std::size_t kEscapeWidth = 6;
-
-void append_control_escape(std::string& line, unsigned code) {
-  line.append("\\u00");
-  line.push_back(text::kLowerHexDigits[code >> 4]);
-  line.push_back(text::kLowerHexDigits[code & 0xf]);
-}
-
-bool continues_a_character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
-
-std::string stream_line(std::string_view raw_line) {
-  std::string line;
-  line.reserve(std::min(raw_line.size(), kStreamLineLimit) + 1);
-  std::size_t taken = 0;
-  std::size_t plain_run = 0;  // bytes copied as they are since the last escape
-  while (taken < raw_line.size()) {
-    const auto byte = static_cast<unsigned char>(raw_line[taken]);
-    const bool c0 = byte < 0x20 || byte == 0x7f;
-    const bool c1 = byte == 0xc2 && taken + 1 < raw_line.size() &&
-                    static_cast<unsigned char>(raw_line[taken + 1]) >= 0x80 &&
-                    static_cast<unsigned char>(raw_line[taken + 1]) <= 0x9f;
-    const std::size_t width = c0 || c1 ? kEscapeWidth : 1;
-    if (line.size() + width > kStreamLineLimit) break;
-    if (c0 || c1) {
-      append_control_escape(line, c1 ? static_cast<unsigned char>(raw_line[taken + 1]) : byte);
-      taken += c1 ? 2 : 1;
-      plain_run = 0;
-    } else {
-      line.push_back(static_cast<char>(byte));
-      ++taken;
-      ++plain_run;
-    }
-  }
-  if (taken < raw_line.size()) {
-    // Back to the start of a character, so the line stays UTF-8.
-    while (plain_run > 0 && continues_a_character(raw_line[taken])) {
-      --taken;
-      --plain_run;
-      line.pop_back();
-    }
-    line.append("... (").append(std::to_string(raw_line.size() - taken)).append(" more bytes)");
-  }
-  line.push_back('\n');
-  return line;
-}
-
-// Lines come from the main thread and from every worker that answers.
-void write_line(std::ostream& stream, const std::string& line) {
-  static std::mutex writing;
-  std::lock_guard lock(writing);
-  stream.write(line.data(), static_cast<std::streamsize>(line.size()));
-  stream.flush();
-}
-
 // The run's key is a secret: whoever reads the stream must not learn it.
 [[nodiscard]] std::string invoke_key_line(std::string_view received) {
   std::string line =
       "received ipc message with an invalid invoke key: expected <withheld>, received ";
   line.append(received);
-  return stream_line(line);
+  return line;
 }
 
 [[nodiscard]] std::string failure_line(std::string_view key, std::string_view text) {
   std::string line = "tarnwick: ";
   line.append(key).append(" failed: ").append(text);
-  return stream_line(line);
+  return line;
 }
 
 // A failed answer of a bridge, or of the dispatcher itself, leaves one line
@@ -109,7 +48,7 @@ void write_line(std::ostream& stream, const std::string& line) {
 Responder reporting_failures(std::string key, Responder answer, std::ostream& stream) {
   return Responder(
       [key = std::move(key), answer = std::move(answer), &stream](CommandResult result) {
-        if (!result.ok) write_line(stream, failure_line(key, result.error));
+        if (!result.ok) diagnostics::write_line(stream, failure_line(key, result.error));
         answer.respond(std::move(result));
       });
 }
@@ -126,7 +65,7 @@ Dispatcher::Dispatcher(context::AccessAuthority authority, BridgeRegistry& bridg
 
 bool Dispatcher::dispatch(IncomingCall call, Responder answer) {
   if (call.invoke_key != invoke_key_) {
-    write_line(error_stream_, invoke_key_line(call.invoke_key));
+    diagnostics::write_line(error_stream_, invoke_key_line(call.invoke_key));
     return false;
   }
   const Responder responder = reporting_failures(call.command, answer, error_stream_);

@@ -33,8 +33,9 @@ class Dispatcher {
   // answer. A refused invoke key leaves one line on error_stream that names
   // the received key but not the run's, and so does every failed answer but
   // the host handler's own: "tarnwick: " + key + " failed: " + the text.
-  // Control characters in either are written as "\u00XX" and each line is
-  // cut to 4096 bytes ("... (N more bytes)" says how much went).
+  // Both are written by diagnostics::write_line: control characters as
+  // "\u00XX", each line cut to 4096 bytes ("... (N more bytes)" says how
+  // much went).
   Dispatcher(context::AccessAuthority authority, BridgeRegistry& bridges, CommandHandler handler,
              std::string invoke_key, std::ostream& error_stream);
 

@@ -1,6 +1,18 @@
-// The catalogue of every permission the command namespaces define. It is
+// The catalogue of every permission the command namespaces define (484 in
+// 13 namespaces, in the catalogue_*.cpp tables beside this file). It is
 // built from constants at start-up and carried, unchanged, in the access
 // authority; the access test never reads it.
+//
+// Why it is here although no call is decided by it: it is the record of
+// what each namespace offers, of which the grant (grant.cpp) is the part
+// given to the window "main". The grant is compiled in resolved form, so
+// nothing derives from the catalogue at run time; it is built and carried
+// so that the application context is whole. Who reads it: `tarnwick-bridge-cli
+// --dump-context` prints it with the rest of the context
+// (host/testing/bridge_cli/context_dump.cpp), and the tests in
+// host/tests/context/ hold its entries and groups. The grant takes the
+// window shell areas' commands from catalogue_core's table, never from the
+// catalogue.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "gtk_shell/asset_answers.h"
 
 #include <exception>
-#include <iostream>
 #include <utility>
 
+#include "diagnostics/line_writer.h"
 #include "gtk_shell/file_part_stream.h"
 
 namespace tarnwick::gtk_shell {
@@ -62,7 +62,8 @@ void on_asset_job_done(GObject*, GAsyncResult* result, gpointer) {
   try {
     job->done(std::move(job->outcome));
   } catch (const std::exception& failure) {
-    std::cerr << "tarnwick: could not hand over an asset answer: " << failure.what() << std::endl;
+    diagnostics::write_error_line(std::string("tarnwick: could not hand over an asset answer: ") +
+                                  failure.what());
   }
 }
 

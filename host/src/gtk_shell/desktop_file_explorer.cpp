@@ -2,9 +2,9 @@
 
 #include <gio/gio.h>
 
-#include <iostream>
 #include <string>
 
+#include "diagnostics/line_writer.h"
 #include "gtk_shell/gobject_ptr.h"
 
 namespace tarnwick::gtk_shell {
@@ -95,13 +95,13 @@ struct ShowItemsCall {
 // runs from the main loop, long after the command has answered: what goes
 // wrong can only be said on the error stream.
 void open_folder_instead(const ShowItemsCall& call, const char* reason) {
-  std::cerr << "tarnwick: the file manager did not show " << call.path << ": " << reason
-            << "; opening its folder instead" << std::endl;
+  diagnostics::write_error_line("tarnwick: the file manager did not show " + call.path + ": " +
+                                reason + "; opening its folder instead");
   try {
     launch_default_handler(parent_folder_uri(call.path));
   } catch (const std::exception& failure) {
-    std::cerr << "tarnwick: could not open the folder of " << call.path << ": " << failure.what()
-              << std::endl;
+    diagnostics::write_error_line("tarnwick: could not open the folder of " + call.path + ": " +
+                                  failure.what());
   }
 }
 
@@ -137,8 +137,8 @@ void session_bus_ready(GObject*, GAsyncResult* result, gpointer data) {
                            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, show_items_finished,
                            call.release());
   } catch (const std::exception& failure) {
-    std::cerr << "tarnwick: could not ask the file manager to show " << call->path << ": "
-              << failure.what() << std::endl;
+    diagnostics::write_error_line("tarnwick: could not ask the file manager to show " + call->path +
+                                  ": " + failure.what());
   }
 }
 

@@ -2,8 +2,9 @@
 
 #include <exception>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
+
+#include "diagnostics/line_writer.h"
 
 namespace tarnwick::gtk_shell {
 
@@ -69,7 +70,8 @@ void FileDrops::on_drag_data_received(GtkWidget* view, GdkDragContext* drag, gin
     static_cast<FileDrops*>(self)->allow_dropped(data);
     taken = true;
   } catch (const std::exception& failure) {
-    std::cerr << "tarnwick: could not take a drop: " << failure.what() << std::endl;
+    diagnostics::write_error_line(std::string("tarnwick: could not take a drop: ") +
+                                  failure.what());
   }
   gtk_drag_finish(drag, taken, FALSE, time);
 }

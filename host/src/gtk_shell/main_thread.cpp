@@ -3,7 +3,9 @@
 #include <glib.h>
 
 #include <exception>
-#include <iostream>
+#include <string>
+
+#include "diagnostics/line_writer.h"
 
 namespace tarnwick::gtk_shell {
 
@@ -13,9 +15,10 @@ void run_guarded(const std::function<void()>& task) {
   try {
     task();
   } catch (const std::exception& error) {
-    std::cerr << "tarnwick: a main-thread task failed: " << error.what() << std::endl;
+    diagnostics::write_error_line(std::string("tarnwick: a main-thread task failed: ") +
+                                  error.what());
   } catch (...) {
-    std::cerr << "tarnwick: a main-thread task failed" << std::endl;
+    diagnostics::write_error_line("tarnwick: a main-thread task failed");
   }
 }
 

@@ -1,13 +1,13 @@
 #include "gtk_shell/script_message_bridge.h"
 
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <variant>
 
 #include "bridges/dialog/dialog_page_script.h"
 #include "commands/message_intake.h"
+#include "diagnostics/line_writer.h"
 #include "gtk_shell/main_thread.h"
 #include "gtk_shell/uri_schemes.h"
 #include "web_page/page_bridge_script.h"
@@ -124,8 +124,8 @@ commands::Responder responder_for(std::shared_ptr<PendingReply> pending) {
         }
       });
     } catch (const std::exception& failure) {
-      std::cerr << "tarnwick: an answer was lost on its way to the page: " << failure.what()
-                << std::endl;
+      diagnostics::write_error_line(
+          std::string("tarnwick: an answer was lost on its way to the page: ") + failure.what());
     }
   });
 }
@@ -202,7 +202,8 @@ gboolean ScriptMessageBridge::on_script_message_with_reply_received(WebKitUserCo
   try {
     static_cast<ScriptMessageBridge*>(self)->receive(value, reply);
   } catch (const std::exception& failure) {
-    std::cerr << "tarnwick: a page call failed in the shell: " << failure.what() << std::endl;
+    diagnostics::write_error_line(std::string("tarnwick: a page call failed in the shell: ") +
+                                  failure.what());
   }
   return TRUE;
 }

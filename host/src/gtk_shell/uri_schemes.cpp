@@ -1,11 +1,11 @@
 #include "gtk_shell/uri_schemes.h"
 
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "assets/page_request.h"
+#include "diagnostics/line_writer.h"
 #include "gtk_shell/asset_answers.h"
 #include "gtk_shell/gobject_ptr.h"
 #include "local_assets/asset_protocol.h"
@@ -62,8 +62,8 @@ void finish_with_answer(WebKitURISchemeRequest* request, StreamedAsset answer) {
 }
 
 void report_failure(WebKitURISchemeRequest* request, const std::string& failure) {
-  std::cerr << "tarnwick: could not answer " << webkit_uri_scheme_request_get_uri(request) << ": "
-            << failure << std::endl;
+  diagnostics::write_error_line(std::string("tarnwick: could not answer ") +
+                                webkit_uri_scheme_request_get_uri(request) + ": " + failure);
   finish_with_error(request, G_IO_ERROR, G_IO_ERROR_FAILED, failure);
 }
 
@@ -101,8 +101,9 @@ void answer_guarded(WebKitURISchemeRequest* request, Answer answer) {
   try {
     answer();
   } catch (const std::exception& failure) {
-    std::cerr << "tarnwick: could not answer " << webkit_uri_scheme_request_get_uri(request) << ": "
-              << failure.what() << std::endl;
+    diagnostics::write_error_line(std::string("tarnwick: could not answer ") +
+                                  webkit_uri_scheme_request_get_uri(request) + ": " +
+                                  failure.what());
     finish_with_error(request, G_IO_ERROR, G_IO_ERROR_FAILED, failure.what());
   }
 }

@@ -2,9 +2,8 @@
 
 #include <glib.h>
 
-#include <iostream>
-
 #include "context/app_configuration.h"
+#include "diagnostics/line_writer.h"
 #include "local_assets/pictures_scope.h"
 #include "system/folders.h"
 
@@ -19,7 +18,7 @@ std::filesystem::path pictures_scope_folder() {
   // GLib's home folder, as GLib expanded "$HOME" in user-dirs.dirs with it.
   local_assets::PicturesScopeDecision decision = local_assets::decide_pictures_scope(
       user_pictures_folder(), g_get_home_dir(), system::app_data_folder(context::kAppIdentifier));
-  if (!decision.refusal.empty()) std::cerr << "tarnwick: " << decision.refusal << std::endl;
+  if (!decision.refusal.empty()) diagnostics::write_error_line("tarnwick: " + decision.refusal);
   return std::move(decision.folder);
 }
 

@@ -1,6 +1,8 @@
 #include "gtk_shell/web_process_watch.h"
 
-#include <iostream>
+#include <string>
+
+#include "diagnostics/line_writer.h"
 
 namespace tarnwick::gtk_shell {
 
@@ -28,14 +30,15 @@ void WebProcessWatch::on_web_process_terminated(WebKitWebView* view,
   if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
   auto* watch = static_cast<WebProcessWatch*>(self);
   const web_page::AfterDeath next = watch->restarts_.on_death(web_page::PageRestarts::Clock::now());
-  std::cerr << "tarnwick: the page's web process " << reason_text(reason);
+  std::string line = std::string("tarnwick: the page's web process ") + reason_text(reason);
   switch (next) {
     case web_page::AfterDeath::load_start_page:
-      std::cerr << "; the page is loaded again" << std::endl;
+      diagnostics::write_error_line(line + "; the page is loaded again");
       webkit_web_view_load_uri(view, watch->start_address_.c_str());
       break;
     case web_page::AfterDeath::show_stopped_notice: {
-      std::cerr << " again soon after it was loaded again; it is left stopped" << std::endl;
+      diagnostics::write_error_line(line +
+                                    " again soon after it was loaded again; it is left stopped");
       watch->notice_up_ = true;
       // In the start address's place, as a page that failed to load is.
       const std::string notice(web_page::stopped_page_html());
@@ -44,7 +47,7 @@ void WebProcessWatch::on_web_process_terminated(WebKitWebView* view,
       break;
     }
     case web_page::AfterDeath::nothing:
-      std::cerr << std::endl;
+      diagnostics::write_error_line(line);
       break;
   }
 }

@@ -5,12 +5,12 @@
 
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <optional>
 
 #include "bridges/dialog/dialog_bridge.h"
 #include "bridges/fs/fs_bridge.h"
 #include "bridges/sql/sql_bridge.h"
+#include "diagnostics/line_writer.h"
 #include "file_manager/reveal_path.h"
 #include "system/folders.h"
 #include "system/thread_spawn.h"
@@ -44,8 +44,7 @@ void* context_thread_body(void* raw) {
 }
 
 [[noreturn]] void fatal_stop(const std::string& message) {
-  std::cerr << message << std::endl;
-  std::cerr.flush();
+  diagnostics::write_error_line(message);
   _exit(101);
 }
 
@@ -69,7 +68,8 @@ context::AppContext build_context_on_its_thread(ContextBuilder build, assets::Pa
   pthread_join(thread, nullptr);
 
   if (data.failure) {
-    std::cerr << "thread '" << kContextThreadName << "' failed: " << *data.failure << "\n";
+    diagnostics::write_error_line(std::string("thread '") + kContextThreadName +
+                                  "' failed: " + *data.failure);
     fatal_stop("the generated application context failed during its creation");
   }
   return std::move(data.out);

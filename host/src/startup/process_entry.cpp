@@ -8,8 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <string>
+
+#include "diagnostics/line_writer.h"
 
 namespace tarnwick::startup {
 
@@ -97,7 +98,8 @@ void survive_file_size_limit() {
 }
 
 [[noreturn]] void fail_main_thread(const std::string& description) {
-  std::cerr << "thread '" << kMainThreadName << "' failed: " << description << std::endl;
+  diagnostics::write_error_line(std::string("thread '") + kMainThreadName +
+                                "' failed: " + description);
   std::exit(kStartupFailureStatus);
 }
 

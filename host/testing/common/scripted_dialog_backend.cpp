@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "diagnostics/line_writer.h"
+
 namespace tarnwick::testing {
 
 using nlohmann::json;
@@ -80,8 +82,9 @@ std::optional<std::vector<std::string>> ScriptedDialogBackend::pick(
   if (value) {
     if (auto paths = as_paths(*value)) return paths;
   }
-  diagnostics_ << "scripted dialog: picker answer is not null, a path or a list of paths: " << *line
-               << " (taken as cancelled)" << std::endl;
+  diagnostics::write_line(
+      diagnostics_, "scripted dialog: picker answer is not null, a path or a list of paths: " +
+                        *line + " (taken as cancelled)");
   return std::nullopt;
 }
 
@@ -93,8 +96,8 @@ bool ScriptedDialogBackend::ask(const std::string& message) {
   const std::optional<json> value = parse(*line);
   if (value) fail_if_asked_to(*value);
   if (value && value->is_boolean()) return value->get<bool>();
-  diagnostics_ << "scripted dialog: question answer is not true or false: " << *line
-               << " (taken as no)" << std::endl;
+  diagnostics::write_line(diagnostics_, "scripted dialog: question answer is not true or false: " +
+                                            *line + " (taken as no)");
   return false;
 }
 

@@ -52,6 +52,21 @@ describe("links", () => {
   });
 });
 
+// The forms belong to the screen, not to the tab: a look at another tab loses nothing typed.
+it("keeps what was typed in both forms across a tab switch", async () => {
+  const { b, wrapper } = await openResources();
+  const typed: [string, string][] = [
+    ["Title", "Datasheet"],
+    ["URL", "https://example.com/6l6.pdf"],
+    ["File path or image URL", "/home/me/amp.png"],
+    ["Caption", "Schematic"],
+  ];
+  for (const [placeholder, text] of typed) await wrapper.find(`input[placeholder="${placeholder}"]`).setValue(text);
+  await click(b, wrapper, "Docs");
+  await click(b, wrapper, "Resources");
+  expect(typed.map(([placeholder]) => [placeholder, value(wrapper, placeholder)])).toEqual(typed);
+});
+
 describe("typed paths", () => {
   it("adds nothing for a caption alone, and lists a path without caption on both lines", async () => {
     const { b, id, wrapper } = await openResources();

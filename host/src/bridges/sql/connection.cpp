@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 #include "bridges/sql/database_error.h"
@@ -12,6 +11,7 @@
 #include "bridges/sql/json_text.h"
 #include "bridges/sql/moved_database_file.h"
 #include "bridges/sql/row_writing.h"
+#include "bridges/sql/sql_error.h"
 #include "bridges/sql/value_binding.h"
 
 namespace tarnwick::bridges::sql {
@@ -169,7 +169,7 @@ void Connection::use_write_ahead_log() {
 std::int64_t Connection::run(std::string_view query, const commands::Json& values,
                              std::string* rows) {
   if (const auto nul = query.find('\0'); nul != std::string_view::npos) {
-    throw std::invalid_argument(nul_in_query_text(nul));
+    throw SqlError(nul_in_query_text(nul));
   }
   std::int64_t changed = 0;
   try {
@@ -182,7 +182,7 @@ std::int64_t Connection::run(std::string_view query, const commands::Json& value
     (void)roll_back_open_transaction();
     throw;
   }
-  if (roll_back_open_transaction()) throw std::runtime_error(std::string(kTransactionLeftOpenText));
+  if (roll_back_open_transaction()) throw SqlError(std::string(kTransactionLeftOpenText));
   return changed;
 }
 
@@ -230,7 +230,7 @@ std::int64_t Connection::run_statements(std::string_view query, const commands::
           // The closing bracket still has to fit.
           if (!writer->append_row(statement, *rows,
                                   std::max<std::size_t>(max_answer_bytes_, 1) - 1)) {
-            throw std::length_error(answer_too_large_text(max_answer_bytes_));
+            throw SqlError(answer_too_large_text(max_answer_bytes_));
           }
         }
       }

@@ -44,6 +44,8 @@ struct ConnectionSettings {
 };
 
 // Used by one thread at a time (it is opened without SQLite's own mutex).
+// Throws SqlError (sql_error.h) and nothing else: a DatabaseError for what
+// SQLite reports, a plain SqlError for the refusals above.
 class Connection {
  public:
   // Opens file, creating it when missing, with foreign keys on, the busy

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "bridges/sql/sql_error.h"
 #include "system/thread_spawn.h"
 
 namespace tarnwick::bridges::sql {
@@ -129,6 +130,7 @@ std::deque<ConnectionPool::Waiting> ConnectionPool::wait_for_jobs_to_end(
   std::deque<Waiting> refused;
   // With no worker the queued jobs never run; close answers them.
   while (!workers_.empty() && (running_jobs_ > 0 || !queue_.empty())) {
+    if (options_.while_close_waits) options_.while_close_waits();
     if (!interrupt_from_) {
       job_finished_.wait(lock);
     } else if (Clock::now() < *interrupt_from_) {
@@ -204,7 +206,7 @@ commands::CommandResult ConnectionPool::serve(PoolJob& job, std::unique_ptr<Conn
   if (!connection) {
     try {
       connection = std::make_unique<Connection>(file_.path(), settings_);
-    } catch (const std::exception& error) {
+    } catch (const SqlError& error) {
       return commands::CommandResult::failure(error.what());
     }
     // Moved while it opened: it has not read the file, so nothing of the log

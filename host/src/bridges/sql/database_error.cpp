@@ -13,10 +13,10 @@ namespace {
 }  // namespace
 
 DatabaseError::DatabaseError(int extended_code, std::string_view message)
-    : std::runtime_error(error_text(extended_code, message)), extended_code_(extended_code) {}
+    : SqlError(error_text(extended_code, message)), extended_code_(extended_code) {}
 
 DatabaseError::DatabaseError(WholeText, int extended_code, const std::string& text)
-    : std::runtime_error(text), extended_code_(extended_code) {}
+    : SqlError(text), extended_code_(extended_code) {}
 
 DatabaseError DatabaseError::with_note(std::string_view note) const {
   std::string text = what();

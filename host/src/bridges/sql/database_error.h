@@ -1,16 +1,18 @@
 // A failure reported by SQLite, with its extended result code and the text
-// the page receives: "error returned from database: (code: N) MESSAGE".
+// the page receives: "error returned from database: (code: N) MESSAGE". One
+// of the SqlError family (sql_error.h).
 #pragma once
 
 #include <sqlite3.h>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "bridges/sql/sql_error.h"
+
 namespace tarnwick::bridges::sql {
 
-class DatabaseError : public std::runtime_error {
+class DatabaseError : public SqlError {
  public:
   DatabaseError(int extended_code, std::string_view message);
 

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <iostream>
+#include <string>
 #include <utility>
+
+#include "diagnostics/line_writer.h"
 
 namespace tarnwick::bridges::sql {
 
@@ -46,9 +48,9 @@ void fold_log_before_close(sqlite3* db) noexcept {
       sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc == SQLITE_OK || moved == 0) return;
   const char* name = sqlite3_db_filename(db, "main");
-  std::cerr << "tarnwick: the write-ahead log of the moved database file "
-            << (name != nullptr ? name : "")
-            << " could not be folded into it: " << sqlite3_errmsg(db) << std::endl;
+  diagnostics::write_error_line(
+      std::string("tarnwick: the write-ahead log of the moved database file ") +
+      (name != nullptr ? name : "") + " could not be folded into it: " + sqlite3_errmsg(db));
 }
 
 }  // namespace tarnwick::bridges::sql

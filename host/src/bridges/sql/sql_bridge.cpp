@@ -1,11 +1,11 @@
 #include "bridges/sql/sql_bridge.h"
 
 #include <map>
-#include <stdexcept>
 #include <utility>
 
 #include "bridges/sql/connection.h"
 #include "bridges/sql/connection_url.h"
+#include "bridges/sql/sql_error.h"
 #include "commands/arguments.h"
 
 namespace tarnwick::bridges::sql {
@@ -35,8 +35,8 @@ void create_folder(const std::filesystem::path& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   if (error) {
-    throw std::runtime_error("unable to create the application folder " + folder.string() + ": " +
-                             error.message());
+    throw SqlError("unable to create the application folder " + folder.string() + ": " +
+                   error.message());
   }
 }
 
@@ -75,7 +75,7 @@ std::function<commands::CommandResult(Connection&)> statement_runner(bool with_r
     try {
       return commands::CommandResult::success_serialized(
           with_rows ? connection.select(query, values) : connection.execute(query, values));
-    } catch (const std::exception& error) {
+    } catch (const SqlError& error) {
       return commands::CommandResult::failure(error.what());
     }
   };
@@ -183,7 +183,7 @@ void SqlBridge::open_pool(const std::string& db, const std::filesystem::path& fi
     }
     if (replaced) close_retired(replaced);
     responder.resolve(db);
-  } catch (const std::exception& error) {
+  } catch (const SqlError& error) {
     responder.reject(error.what());
   }
 }

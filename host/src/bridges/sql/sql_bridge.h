@@ -53,7 +53,9 @@ class SqlBridge final : public commands::Bridge {
   // database_moved_text of moved_database_file.h, the
   // refusals of connection.h (a transaction left open, a NUL byte in the
   // query) and of statement_authorizer.h (as SQLite errors with code 23),
-  // and the argument texts of commands/arguments.h.
+  // and the argument texts of commands/arguments.h. Below this call they
+  // are thrown as SqlError and commands::InvalidArgs and become the
+  // request's answer here, so handle throws neither.
   [[nodiscard]] bool handle(commands::CommandRequest& request) override;
 
   // Main thread. Finishes pending loads and closes, then closes every pool,

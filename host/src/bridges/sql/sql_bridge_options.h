@@ -42,6 +42,10 @@ struct SqlBridgeOptions {
   // connection taken, right before a request's statements run. Holding it
   // keeps that connection busy.
   std::function<void()> before_statement;
+  // Only tests set this: called by a pool that is closing, with its lock
+  // held, each time it waits for the jobs still running or queued; it must
+  // not block. It tells a test that the close has reached its wait.
+  std::function<void()> while_close_waits;
 };
 
 }  // namespace tarnwick::bridges::sql

@@ -247,6 +247,8 @@ TEST_F(SqlPoolTest, ConnectionsAreReplacedWhenIdleOrOldAtHandOut) {
 TEST_F(SqlPoolTest, OnExitWaitsForStatementsInFlight) {
   SqlBridgeOptions options;
   options.before_statement = Gate::hook(gate_);
+  const auto close_waits = std::make_shared<Milestone>();
+  options.while_close_waits = Milestone::hook(close_waits);
   // The statement is held for longer than the default grace.
   options.exit_grace = std::chrono::minutes(1);
   SqlBridge& bridge = make_bridge(options);
@@ -254,12 +256,15 @@ TEST_F(SqlPoolTest, OnExitWaitsForStatementsInFlight) {
   auto created = send(bridge, "execute", statement("CREATE TABLE t (a)"));
   ASSERT_TRUE(gate_->wait_until_held(1));
 
+  // The statement is held until the close waits for it, or until on_exit
+  // returned without waiting.
   auto exited = std::async(std::launch::async, [&] {
     bridge.on_exit();
-    return created.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    const bool answered = created.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    close_waits->reach();
+    return answered;
   });
-  // A correct on_exit cannot return while the statement is held.
-  EXPECT_EQ(exited.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  EXPECT_TRUE(close_waits->wait_until_reached());
   gate_->open();
   EXPECT_TRUE(exited.get()) << "on_exit returned before the statement was answered";
   EXPECT_TRUE(answer_of(created).ok);
@@ -297,6 +302,8 @@ TEST_F(SqlPoolTest, OnExitInterruptsAPoolThatAReloadIsClosing) {
   SqlBridgeOptions options;
   options.before_statement = Gate::hook(gate_);
   options.exit_grace = std::chrono::milliseconds(0);
+  const auto close_waits = std::make_shared<Milestone>();
+  options.while_close_waits = Milestone::hook(close_waits);
   gate_->open();
   SqlBridge& bridge = make_bridge(options);
   load(bridge);
@@ -304,7 +311,8 @@ TEST_F(SqlPoolTest, OnExitInterruptsAPoolThatAReloadIsClosing) {
   ASSERT_TRUE(gate_->wait_until_held(1));
   auto reloaded = send(bridge, "load", {{"db", kDb}});
   // The reload's close is stuck behind the endless statement.
-  EXPECT_EQ(reloaded.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+  ASSERT_TRUE(close_waits->wait_until_reached());
+  EXPECT_EQ(reloaded.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
 
   auto exited = std::async(std::launch::async, [&] { bridge.on_exit(); });
   ASSERT_EQ(exited.wait_for(kHangGuard), std::future_status::ready);

@@ -89,6 +89,21 @@ std::function<void()> Gate::hook(const std::shared_ptr<Gate>& gate) {
   return [gate] { gate->pass(); };
 }
 
+void Milestone::reach() {
+  std::lock_guard lock(mutex_);
+  reached_ = true;
+  changed_.notify_all();
+}
+
+bool Milestone::wait_until_reached() {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, kPatience, [this] { return reached_; });
+}
+
+std::function<void()> Milestone::hook(const std::shared_ptr<Milestone>& milestone) {
+  return [milestone] { milestone->reach(); };
+}
+
 PlainDatabase::PlainDatabase(const std::filesystem::path& file) {
   if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
     throw std::runtime_error(std::string("open failed: ") + sqlite3_errmsg(db_));

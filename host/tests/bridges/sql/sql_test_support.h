@@ -60,6 +60,21 @@ class Gate {
   bool open_ = false;
 };
 
+// Something a thread of the bridge reaches, which a test waits for.
+class Milestone {
+ public:
+  void reach();
+  // True once reached (false after a minute).
+  bool wait_until_reached();
+  // The hook for SqlBridgeOptions::while_close_waits.
+  static std::function<void()> hook(const std::shared_ptr<Milestone>& milestone);
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool reached_ = false;
+};
+
 // A connection of the test's own, outside any bridge.
 class PlainDatabase {
  public:

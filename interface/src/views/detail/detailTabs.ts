@@ -14,3 +14,10 @@ export const DETAIL_TABS: readonly DetailTab[] = [
 ];
 
 export const DEFAULT_TAB = "details";
+
+type QueryValue = string | null | (string | null)[] | undefined;
+
+// Only a single text names a tab; a repeated key or one without a value falls back.
+export function tabFromQuery(value: QueryValue): string {
+  return typeof value === "string" ? value : DEFAULT_TAB;
+}
