@@ -65,6 +65,27 @@ describe("the page bridge", () => {
     });
   });
 
+  it("answers calls in the order the page posted them, a long one read off the main thread before a short one", async () => {
+    // Both are refused by the grant as soon as they are dispatched, so the
+    // order of the answers is the order of the dispatch.
+    const refused = "Command plugin:dialog|message not allowed by ACL";
+    expect(
+      await app.driver.executeAsyncScript(
+        `const [done] = arguments;
+         const bridge = window.__TARNWICK_BRIDGE__;
+         const settled = [];
+         const note = (which) => (outcome) => settled.push([which, String(outcome)]);
+         Promise.all([
+           bridge.invoke("plugin:dialog|message", { message: "x".repeat(20_000_000) }).then(note("long"), note("long")),
+           bridge.invoke("plugin:dialog|message", { message: "x" }).then(note("short"), note("short")),
+         ]).then(() => done(settled));`,
+      ),
+    ).toEqual([
+      ["long", refused],
+      ["short", refused],
+    ]);
+  });
+
   it("saves text cut in the middle of a character with the replacement character in its place", async () => {
     await app.invoke("plugin:sql|execute", { db: kDatabase, query: "CREATE TABLE cut (text TEXT)", values: [] });
     const cut = "caf\u{1F4F7}".slice(0, 4);
