@@ -21,7 +21,8 @@ constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 // Prose with a line break in every line and a letter outside ASCII now and
 // then, as a pasted notes document is.
 std::string document_of(std::size_t bytes) {
-  const std::string line = "Day 12: the case is cut, the panel drilled; next the wiring. Ünits ok.\n";
+  const std::string line =
+      "Day 12: the case is cut, the panel drilled; next the wiring. Ünits ok.\n";
   std::string text;
   text.reserve(bytes + line.size());
   while (text.size() < bytes) text += line;
@@ -82,8 +83,11 @@ void BM_read_message(benchmark::State& state) {
 // The reply to the select that reads the document back.
 void BM_answer_to_script_value(benchmark::State& state) {
   JSCContext* context = jsc_context_new();
-  tarnwick::commands::Json row = {{"id", 1}, {"project_id", 1}, {"title", "Project Notes"},
-                                  {"content", document_of(static_cast<std::size_t>(state.range(0)) << 20)}};
+  tarnwick::commands::Json row = {
+      {"id", 1},
+      {"project_id", 1},
+      {"title", "Project Notes"},
+      {"content", document_of(static_cast<std::size_t>(state.range(0)) << 20)}};
   const std::string reply = "{\"ok\":[" + row.dump() + "]}";
   for (auto _ : state) {
     JSCValue* value = jsc_value_new_string(context, reply.c_str());

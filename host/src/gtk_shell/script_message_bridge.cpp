@@ -279,19 +279,26 @@ void ScriptMessageBridge::read_on_reader_thread(std::shared_ptr<gchar> text, Ori
       failure = failure_text(kCallNotRead, error);
     }
     text.reset();
-    run_on_main_thread([receiver = std::move(receiver), read = std::move(read),
-                        failure = std::move(failure), origin = std::move(origin),
-                        pending = std::move(pending)]() mutable {
-      // Gone with the bridge: the call is rejected as it lets the reply go.
-      auto alive = receiver.lock();
-      if (!alive) return;
-      --alive->reading;
-      if (!read) {
-        pending->reject(failure);
-        return;
-      }
-      alive->answer(std::move(*read), std::move(origin), std::move(pending));
-    });
+    try {
+      run_on_main_thread([receiver = std::move(receiver), read = std::move(read),
+                          failure = std::move(failure), origin = std::move(origin),
+                          pending = std::move(pending)]() mutable {
+        // Gone with the bridge: the call is rejected as it lets the reply go.
+        auto alive = receiver.lock();
+        if (!alive) return;
+        --alive->reading;
+        if (!read) {
+          pending->reject(failure);
+          return;
+        }
+        alive->answer(std::move(*read), std::move(origin), std::move(pending));
+      });
+    } catch (const std::exception& error) {
+      // The call is rejected as the last owner lets its reply go; the calls
+      // after it keep going through this thread, in their order.
+      std::cerr << "tarnwick: a page call was lost on its way back from the reader thread: "
+                << error.what() << std::endl;
+    }
   });
 }
 

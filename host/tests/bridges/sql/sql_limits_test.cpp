@@ -53,8 +53,7 @@ TEST(SqlLimits, AValueAtTheLimitEveryByteEscapedIsSavedFromAMessageAndReadBackWh
   execute(bridge, "INSERT INTO projects (name) VALUES ('Drum Machine')");
 
   const Save saves[] = {
-      {"the document",
-       "INSERT INTO project_docs (project_id, title, content) VALUES (?, ?, ?)",
+      {"the document", "INSERT INTO project_docs (project_id, title, content) VALUES (?, ?, ?)",
        Json::array({1, "Project Notes", worst_text()}),
        "SELECT * FROM project_docs WHERE project_id = 1"},
       {"the description",
@@ -66,10 +65,9 @@ TEST(SqlLimits, AValueAtTheLimitEveryByteEscapedIsSavedFromAMessageAndReadBackWh
   for (const Save& save : saves) {
     SCOPED_TRACE(save.what);
     // The page's message, escaped as JSON.stringify escapes it.
-    const Json message = {
-        {"key", kKey},
-        {"cmd", "plugin:sql|execute"},
-        {"args", {{"db", kDb}, {"query", save.query}, {"values", save.values}}}};
+    const Json message = {{"key", kKey},
+                          {"cmd", "plugin:sql|execute"},
+                          {"args", {{"db", kDb}, {"query", save.query}, {"values", save.values}}}};
     const std::string text = message.dump();
     ASSERT_GT(text.size(), 6 * worst_text().size());
     commands::ReadMessage read = commands::read_message(text, commands::MessageForm::page, kKey);
@@ -78,8 +76,8 @@ TEST(SqlLimits, AValueAtTheLimitEveryByteEscapedIsSavedFromAMessageAndReadBackWh
     const commands::CommandResult saved = test_support::call(bridge, "execute", call->args);
     ASSERT_TRUE(saved.ok) << saved.error;
 
-    const commands::CommandResult answer = test_support::call(bridge, "select",
-                                                              statement(save.read_back));
+    const commands::CommandResult answer =
+        test_support::call(bridge, "select", statement(save.read_back));
     ASSERT_TRUE(answer.ok) << answer.error;
     ASSERT_TRUE(answer.value_text.has_value());
     EXPECT_GT(answer.value_text->size(), 6 * worst_text().size());
