@@ -35,11 +35,11 @@ describe("installRealBridge", () => {
     await invokeCommand("plugin:sql|load", { db: "sqlite:tarnwick.db" });
     // 8 MiB, the SQL bridge's value limit, of a character JSON writes in six.
     const value = "\u0001".repeat(8 * 1024 * 1024);
-    const rows = (await invokeCommand("plugin:sql|select", {
+    const rows = await invokeCommand<{ v: string }[]>("plugin:sql|select", {
       db: "sqlite:tarnwick.db",
       query: "SELECT ? AS v",
       values: [value],
-    })) as { v: string }[];
+    });
     expect(rows).toHaveLength(1);
     expect(rows[0]?.v.length).toBe(value.length);
     expect(rows[0]?.v === value).toBe(true);
