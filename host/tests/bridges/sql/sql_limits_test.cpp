@@ -37,11 +37,24 @@ const std::string& worst_text() {
   return text;
 }
 
+// worst_text as JSON writes it, each byte as \u0001.
+const std::string& worst_text_as_json() {
+  static const std::string json = [] {
+    std::string written = "\"";
+    for (std::size_t byte = 0; byte < worst_text().size(); ++byte) written += "\\u0001";
+    return written + "\"";
+  }();
+  return json;
+}
+
 struct Save {
   const char* what;
   const char* query;
-  Json values;
+  // The values as JSON text, the worst text spliced in for "?".
+  std::string values_head;
+  std::string values_tail;
   const char* read_back;
+  const char* column;
 };
 
 TEST(SqlLimits, AValueAtTheLimitEveryByteEscapedIsSavedFromAMessageAndReadBackWhole) {
@@ -54,22 +67,20 @@ TEST(SqlLimits, AValueAtTheLimitEveryByteEscapedIsSavedFromAMessageAndReadBackWh
 
   const Save saves[] = {
       {"the document", "INSERT INTO project_docs (project_id, title, content) VALUES (?, ?, ?)",
-       Json::array({1, "Project Notes", worst_text()}),
-       "SELECT * FROM project_docs WHERE project_id = 1"},
+       R"([1,"Project Notes",)", "]", "SELECT * FROM project_docs WHERE project_id = 1", "content"},
       {"the description",
        "UPDATE projects SET name = ?, description = ?, category = ?, status = ?, priority = ?, "
        "progress = ?, cover_image_path = ?, updated_at = CURRENT_TIMESTAMP WHERE id = ?",
-       Json::array({"Drum Machine", worst_text(), "Apps / Tools", "Active", "Normal", 40, "", 1}),
-       "SELECT * FROM projects ORDER BY updated_at DESC"},
+       R"(["Drum Machine",)", R"(,"Apps / Tools","Active","Normal",40,"",1])",
+       "SELECT * FROM projects ORDER BY updated_at DESC", "description"},
   };
   for (const Save& save : saves) {
     SCOPED_TRACE(save.what);
     // The page's message, escaped as JSON.stringify escapes it.
-    const Json message = {{"key", kKey},
-                          {"cmd", "plugin:sql|execute"},
-                          {"args", {{"db", kDb}, {"query", save.query}, {"values", save.values}}}};
-    const std::string text = message.dump();
-    ASSERT_GT(text.size(), 6 * worst_text().size());
+    const std::string text = std::string(R"({"key":")") + kKey +
+                             R"(","cmd":"plugin:sql|execute","args":{"db":")" + kDb +
+                             R"(","query":)" + Json(save.query).dump() + R"(,"values":)" +
+                             save.values_head + worst_text_as_json() + save.values_tail + "}}";
     commands::ReadMessage read = commands::read_message(text, commands::MessageForm::page, kKey);
     auto* call = std::get_if<commands::IncomingCall>(&read.outcome);
     ASSERT_NE(call, nullptr) << std::get<commands::MalformedMessage>(read.outcome).text;
@@ -80,11 +91,12 @@ TEST(SqlLimits, AValueAtTheLimitEveryByteEscapedIsSavedFromAMessageAndReadBackWh
         test_support::call(bridge, "select", statement(save.read_back));
     ASSERT_TRUE(answer.ok) << answer.error;
     ASSERT_TRUE(answer.value_text.has_value());
-    EXPECT_GT(answer.value_text->size(), 6 * worst_text().size());
-    const Json rows = Json::parse(*answer.value_text);
-    ASSERT_EQ(rows.size(), 1u);
-    const Json& row = rows[0];
-    EXPECT_EQ(row.contains("content") ? row["content"] : row["description"], worst_text());
+    // One row, the value whole in its column.
+    const std::string& rows = *answer.value_text;
+    EXPECT_TRUE(rows.starts_with("[{\"id\":1,") && rows.ends_with("}]")) << rows.substr(0, 200);
+    EXPECT_EQ(rows.find("},{"), std::string::npos);
+    EXPECT_NE(rows.find("\"" + std::string(save.column) + "\":" + worst_text_as_json()),
+              std::string::npos);
   }
 }
 
