@@ -1,13 +1,13 @@
 // Statements from the page whose values or answers would take gigabytes:
 // each call settles with a text that names the limit, and the bridge answers
 // the next call as before.
-import { readdir, readFile, readlink, realpath } from "node:fs/promises";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { hostBinary, kDatabase, startApp, type App } from "../support/app";
+import { kDatabase, startApp, type App } from "../support/app";
+import { peakResident, processesOf } from "../support/memory";
 
 const kValueTooBig =
   "error returned from database: (code: 18) string or blob too big (a value or row holds at most 8388608 bytes)";
-const kAnswerTooLarge = "answer too large: the rows pass 33554432 bytes of JSON text, the limit of one answer";
+const kAnswerTooLarge = "answer too large: the rows pass 67108864 bytes of JSON text, the limit of one answer";
 
 const kCases: { query: string; error: string }[] = [
   { query: "SELECT randomblob(500000000) AS b", error: kValueTooBig },
@@ -19,37 +19,10 @@ const kCases: { query: string; error: string }[] = [
   },
   // Each value within its limit, the row as JSON far beyond the answer's.
   {
-    query: "SELECT randomblob(4000000) AS a, randomblob(4000000) AS b, randomblob(4000000) AS c",
+    query: "SELECT randomblob(8000000) AS a, randomblob(8000000) AS b, randomblob(8000000) AS c",
     error: kAnswerTooLarge,
   },
 ];
-
-// The window's process and its web process: the highest resident memory
-// each has reached, for the log.
-async function peakResident(pid: number): Promise<number> {
-  const match = /^VmHWM:\s+(\d+) kB$/m.exec(await readFile(`/proc/${pid}/status`, "utf8"));
-  return match?.[1] ? Number(match[1]) * 1024 : Number.NaN;
-}
-
-async function processesOf(app: App): Promise<{ host: number; web: number[] }> {
-  const binary = await realpath(hostBinary);
-  let host = 0;
-  const parents = new Map<number, number>();
-  for (const entry of await readdir("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = await readFile(`/proc/${entry}/stat`, "utf8");
-      parents.set(Number(entry), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
-      if ((await readlink(`/proc/${entry}/exe`)) !== binary) continue;
-      const environment = (await readFile(`/proc/${entry}/environ`, "utf8")).split("\0");
-      if (environment.includes(`XDG_DATA_HOME=${app.dataHome}`)) host = Number(entry);
-    } catch {
-      // Gone, or not ours to read.
-    }
-  }
-  const web = [...parents].filter(([, parent]) => parent === host).map(([pid]) => pid);
-  return { host, web };
-}
 
 describe("oversized values and answers", () => {
   let app: App;

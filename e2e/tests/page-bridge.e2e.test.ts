@@ -5,8 +5,10 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type App } from "../support/app";
 
 const kDatabase = "sqlite:tarnwick.db";
-const kMessageLimit = 1024 * 1024;
-const kTooLarge = "invalid ipc message: larger than 1 MiB (1048576 bytes)";
+const kMessageLimit = 64 * 1024 * 1024;
+const kTooLarge = "invalid ipc message: larger than 64 MiB (67108864 bytes)";
+// The SQL bridge's value limit.
+const kValueLimit = 8 * 1024 * 1024;
 
 // Posts text to the host past the bridge object, as a page can; the reply.
 async function postRaw(app: App, text: string): Promise<unknown> {
@@ -17,16 +19,21 @@ async function postRaw(app: App, text: string): Promise<unknown> {
   );
 }
 
-// A select of the length of a string of length units, sent through the
-// bridge; the string is made in the page so that WebDriver carries none.
-async function selectLengthOf(app: App, length: number): Promise<unknown> {
+// A select of the length of a value at the SQL bridge's limit, every unit of
+// it a control character that JSON writes in six, in a message padded to
+// size bytes by a further argument; sent through the bridge. The text is
+// made in the page so that WebDriver carries none.
+async function selectLengthAtTheLimit(app: App, size: number): Promise<unknown> {
   return app.driver.executeAsyncScript(
-    `const [db, length, done] = arguments;
-     window.__TARNWICK_BRIDGE__.invoke("plugin:sql|select",
-       { db, query: "SELECT length(?) AS n", values: ["x".repeat(length)] })
+    `const [db, valueLength, size, done] = arguments;
+     const args = { db, query: "SELECT length(?) AS n", values: ["\\u0001".repeat(valueLength)], pad: "" };
+     const envelope = JSON.stringify({ key: "0123456789abcdef0123456789abcdef", cmd: "plugin:sql|select", args }).length;
+     args.pad = " ".repeat(size - envelope);
+     window.__TARNWICK_BRIDGE__.invoke("plugin:sql|select", args)
        .then((value) => done({ ok: value }), (error) => done({ err: error }));`,
     kDatabase,
-    length,
+    kValueLimit,
+    size,
   );
 }
 
@@ -42,16 +49,9 @@ describe("the page bridge", () => {
   });
 
   it("carries a message up to the size limit and refuses a longer one, in the page and in the host", async () => {
-    // The message around the value: {"key":"…","cmd":…,"args":{…,"values":["…"]}}.
-    const envelope = JSON.stringify({
-      key: "0123456789abcdef0123456789abcdef",
-      cmd: "plugin:sql|select",
-      args: { db: kDatabase, query: "SELECT length(?) AS n", values: [""] },
-    }).length;
-    const fits = kMessageLimit - envelope;
-    expect(await selectLengthOf(app, fits)).toEqual({ ok: [{ n: fits }] });
-    expect(await selectLengthOf(app, fits + 1)).toEqual({ err: kTooLarge });
-    expect(await selectLengthOf(app, 100_000_000)).toEqual({ err: kTooLarge });
+    expect(await selectLengthAtTheLimit(app, kMessageLimit)).toEqual({ ok: [{ n: kValueLimit }] });
+    expect(await selectLengthAtTheLimit(app, kMessageLimit + 1)).toEqual({ err: kTooLarge });
+    expect(await selectLengthAtTheLimit(app, 100_000_000)).toEqual({ err: kTooLarge });
     // A page that posts past the bridge object meets the host's own check.
     expect(
       await app.driver.executeAsyncScript(
@@ -63,6 +63,27 @@ describe("the page bridge", () => {
     expect(await app.invoke("plugin:sql|select", { db: kDatabase, query: "SELECT 1 AS one" })).toEqual({
       ok: [{ one: 1 }],
     });
+  });
+
+  it("answers calls in the order the page posted them, a long one read off the main thread before a short one", async () => {
+    // Both are refused by the grant as soon as they are dispatched, so the
+    // order of the answers is the order of the dispatch.
+    const refused = "Command plugin:dialog|message not allowed by ACL";
+    expect(
+      await app.driver.executeAsyncScript(
+        `const [done] = arguments;
+         const bridge = window.__TARNWICK_BRIDGE__;
+         const settled = [];
+         const note = (which) => (outcome) => settled.push([which, String(outcome)]);
+         Promise.all([
+           bridge.invoke("plugin:dialog|message", { message: "x".repeat(20_000_000) }).then(note("long"), note("long")),
+           bridge.invoke("plugin:dialog|message", { message: "x" }).then(note("short"), note("short")),
+         ]).then(() => done(settled));`,
+      ),
+    ).toEqual([
+      ["long", refused],
+      ["short", refused],
+    ]);
   });
 
   it("saves text cut in the middle of a character with the replacement character in its place", async () => {

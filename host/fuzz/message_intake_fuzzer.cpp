@@ -3,7 +3,7 @@
 // follows it: the arguments and the echoed id are written out again, which
 // recurses per nesting level, and a call's arguments are always an object.
 // A text longer than the limit is refused for its size and nothing else.
-// tools/fuzz adds the seeds at the size limit, a megabyte each.
+// tools/fuzz adds the seeds at the size limit, 64 MiB each.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -39,7 +39,7 @@ struct Texts {
 };
 
 constexpr Texts kPageTexts{
-    "invalid ipc message: larger than 1 MiB (1048576 bytes)",
+    "invalid ipc message: larger than 64 MiB (67108864 bytes)",
     "invalid ipc message: nested too deeply",
     "invalid ipc message: not a JSON object",
     "invalid ipc message: not a JSON object",
@@ -47,14 +47,14 @@ constexpr Texts kPageTexts{
 };
 
 constexpr Texts kLineTexts{
-    "request is larger than 1 MiB (1048576 bytes)",
+    "request is larger than 64 MiB (67108864 bytes)",
     "request is nested too deeply",
     "request is not valid JSON",
     "request is not a JSON object",
     "request has no command",
 };
 
-static_assert(kMaxMessageBytes == 1048576, "the refusals name the limit");
+static_assert(kMaxMessageBytes == 67108864, "the refusals name the limit");
 
 const Texts& texts_of(MessageForm form) {
   return form == MessageForm::page ? kPageTexts : kLineTexts;

@@ -20,11 +20,13 @@ namespace tarnwick::commands {
 inline constexpr int kMaxMessageNesting = 256;
 
 // Longer texts are refused before anything else is done with them: reading
-// one costs the main thread and memory in proportion to its size (the text,
-// its parsed values, the copies bound to a statement). The interface's
-// largest message is a document or a description being saved, a few
-// kilobytes in practice.
-inline constexpr std::size_t kMaxMessageBytes = 1024 * 1024;
+// one costs memory in proportion to its size (the text, its parsed values,
+// the copies bound to a statement). The largest message the interface sends
+// is a document or a description being saved, and any value the database
+// takes must fit: a value at the SQL bridge's limit written as JSON with
+// every byte escaped, six times its size, beside the rest of the call
+// (bridges/sql/sql_limits.h holds the two together).
+inline constexpr std::size_t kMaxMessageBytes = 64 * 1024 * 1024;
 
 enum class MessageForm {
   // {key, cmd, args, options} from the page; the shell fills in window,

@@ -21,6 +21,9 @@ constexpr std::string_view kAnswerNotSent = "the answer could not be sent to the
 constexpr std::string_view kNoScriptValue = "its text could not be made into a script value";
 constexpr std::string_view kAnswerLost = "the call ended without an answer";
 constexpr std::string_view kCallNotRead = "the call could not be read: ";
+constexpr std::string_view kReaderThreadName = "the page bridge's message reader thread";
+
+}  // namespace
 
 // A message's reply and the script context its answer is made in. Both are
 // main-thread objects, so the last owner, on whatever thread it lets go,
@@ -91,6 +94,8 @@ class PendingReply {
   bool settled_ = false;
 };
 
+namespace {
+
 [[nodiscard]] std::string failure_text(std::string_view prefix, const std::exception& failure) {
   return std::string(prefix) + failure.what();
 }
@@ -152,18 +157,41 @@ std::string origin_of(const char* uri) {
   return text ? text.get() : "null";
 }
 
-// The length, in UTF-16 units, is known without copying the string, and
-// each unit is at least one byte of UTF-8: a string longer than the limit is
-// refused before its text is made.
-std::variant<commands::IncomingCall, commands::MalformedMessage> read_posted_message(
-    JSCValue* value, std::string_view expected_key) {
-  if (!jsc_value_is_string(value)) return web_page::read_bridge_message("", expected_key);
+// A message no longer than this, in UTF-16 units, is read on the main thread
+// when none is being read before it: parsing it takes well under a
+// millisecond, less than bringing it to the reader thread and back. A longer
+// one is read there: parsing a document of 8 MB takes the intake about
+// 100 ms, and one at the message limit over a second.
+constexpr double kReadOnMainThreadUnits = 32 * 1024;
+
+using ReadOutcome = std::variant<commands::IncomingCall, commands::MalformedMessage>;
+
+// What a posted value holds, taken from it on the main thread, where script
+// values live. The length, in UTF-16 units, is known without copying the
+// string, and each unit is at least one byte of UTF-8: a string longer than
+// the limit is refused before its text is made.
+struct PostedMessage {
+  std::optional<ReadOutcome> refused;
+  // Shared, so that the task that reads it may be copied; null for a value
+  // that is no string.
+  std::shared_ptr<gchar> text;
+  bool small = true;
+};
+
+std::string_view text_of(const std::shared_ptr<gchar>& text) { return text ? text.get() : ""; }
+
+PostedMessage take_posted_message(JSCValue* value) {
+  PostedMessage posted;
+  if (!jsc_value_is_string(value)) return posted;
   auto length = adopt_object(jsc_value_object_get_property(value, "length"));
-  if (length && jsc_value_to_double(length.get()) > double(commands::kMaxMessageBytes)) {
-    return commands::oversized_message(commands::MessageForm::page);
+  const double units = length ? jsc_value_to_double(length.get()) : 0;
+  if (units > double(commands::kMaxMessageBytes)) {
+    posted.refused = commands::oversized_message(commands::MessageForm::page);
+    return posted;
   }
-  GCharPtr text(jsc_value_to_string(value));
-  return web_page::read_bridge_message(text ? text.get() : "", expected_key);
+  posted.small = units <= kReadOnMainThreadUnits;
+  posted.text.reset(jsc_value_to_string(value), g_free);
+  return posted;
 }
 
 }  // namespace
@@ -172,10 +200,9 @@ ScriptMessageBridge::ScriptMessageBridge(WebKitUserContentManager* content,
                                          commands::Dispatcher& dispatcher, std::string window_label,
                                          ReplyFault reply_fault)
     : content_(share_object(content)),
-      dispatcher_(dispatcher),
-      window_label_(std::move(window_label)),
-      reply_fault_(std::move(reply_fault)) {
-  add_script(content_.get(), web_page::page_bridge_script(dispatcher_.invoke_key()));
+      reply_fault_(std::move(reply_fault)),
+      receiver_(std::make_shared<Receiver>(dispatcher, std::move(window_label))) {
+  add_script(content_.get(), web_page::page_bridge_script(dispatcher.invoke_key()));
   add_script(content_.get(), bridges::dialog::dialog_page_script());
   const std::string handler(web_page::kBridgeMessageHandler);
   g_signal_connect(content_.get(), ("script-message-with-reply-received::" + handler).c_str(),
@@ -212,20 +239,84 @@ void ScriptMessageBridge::receive(JSCValue* value, WebKitScriptMessageReply* rep
   auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value), reply_fault_);
   pending->expect_answer("");
   try {
-    auto read = read_posted_message(value, dispatcher_.invoke_key());
+    PostedMessage posted = take_posted_message(value);
+    // Where the call came from is decided now: the view may have moved on
+    // by the time the message has been read.
+    Origin origin;
+    WebKitWebView* view = view_.get();
+    const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+    origin.local = uri && is_page_address(uri);
+    if (!origin.local) origin.url = uri ? origin_of(uri) : "null";
+
+    if (posted.refused) {
+      receiver_->answer(std::move(*posted.refused), std::move(origin), std::move(pending));
+    } else if (posted.small && receiver_->reading == 0) {
+      receiver_->answer(web_page::read_bridge_message(text_of(posted.text), receiver_->invoke_key),
+                        std::move(origin), std::move(pending));
+    } else {
+      read_on_reader_thread(std::move(posted.text), std::move(origin), std::move(pending));
+    }
+  } catch (const std::exception& failure) {
+    pending->reject(failure_text(kCallNotRead, failure));
+  }
+}
+
+// The reader is one thread, and the main thread takes its results in the
+// order they were queued: the calls are dispatched in the order the page
+// posted them, the ones read on the main thread included, since none is read
+// there while another is still being read.
+void ScriptMessageBridge::read_on_reader_thread(std::shared_ptr<gchar> text, Origin origin,
+                                                std::shared_ptr<PendingReply> pending) {
+  if (!reader_) reader_ = std::make_unique<commands::TaskPool>(1, kReaderThreadName);
+  ++receiver_->reading;
+  reader_->post([receiver = std::weak_ptr<Receiver>(receiver_), key = receiver_->invoke_key,
+                 text = std::move(text), origin = std::move(origin),
+                 pending = std::move(pending)]() mutable {
+    std::optional<ReadOutcome> read;
+    std::string failure;
+    try {
+      read = web_page::read_bridge_message(text_of(text), key);
+    } catch (const std::exception& error) {
+      failure = failure_text(kCallNotRead, error);
+    }
+    text.reset();
+    try {
+      run_on_main_thread([receiver = std::move(receiver), read = std::move(read),
+                          failure = std::move(failure), origin = std::move(origin),
+                          pending = std::move(pending)]() mutable {
+        // Gone with the bridge: the call is rejected as it lets the reply go.
+        auto alive = receiver.lock();
+        if (!alive) return;
+        --alive->reading;
+        if (!read) {
+          pending->reject(failure);
+          return;
+        }
+        alive->answer(std::move(*read), std::move(origin), std::move(pending));
+      });
+    } catch (const std::exception& error) {
+      // The call is rejected as the last owner lets its reply go; the calls
+      // after it keep going through this thread, in their order.
+      std::cerr << "tarnwick: a page call was lost on its way back from the reader thread: "
+                << error.what() << std::endl;
+    }
+  });
+}
+
+void ScriptMessageBridge::Receiver::answer(ReadOutcome read, Origin origin,
+                                           std::shared_ptr<PendingReply> pending) {
+  try {
     if (auto* malformed = std::get_if<commands::MalformedMessage>(&read)) {
       pending->send(web_page::bridge_reply_text(malformed->text));
       return;
     }
     commands::IncomingCall call = std::move(std::get<commands::IncomingCall>(read));
-    call.window_label = window_label_;
-    call.webview_label = window_label_;
-    WebKitWebView* view = view_.get();
-    const char* uri = view ? webkit_web_view_get_uri(view) : nullptr;
-    call.local_origin = uri && is_page_address(uri);
-    if (!call.local_origin) call.origin_url = uri ? origin_of(uri) : "null";
+    call.window_label = window_label;
+    call.webview_label = window_label;
+    call.local_origin = origin.local;
+    call.origin_url = std::move(origin.url);
     pending->expect_answer(call.command);
-    if (!dispatcher_.dispatch(std::move(call), responder_for(pending))) pending->drop();
+    if (!dispatcher.dispatch(std::move(call), responder_for(pending))) pending->drop();
   } catch (const std::exception& failure) {
     pending->reject(failure_text(kCallNotRead, failure));
   }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridges/sql/sql_limits.h"
 #include "bridges/sql/sql_test_support.h"
 #include "commands/message_intake.h"
 
@@ -100,15 +101,21 @@ TEST(BridgeCliAnswers, RefusesDeeplyNestedRequestsAndGoesOn) {
 }
 
 // A line is read no further than the intake reads, and the one past the
-// limit costs the program no more than that: the next line is answered.
+// limit costs the program no more than that: the next line is answered. A
+// line as long as the limit carries a value at the SQL bridge's own limit,
+// every byte of it escaped as JSON's longest spelling, and spaces after it.
 TEST(BridgeCliAnswers, RefusesALineLongerThanTheLimitAndGoesOn) {
   const std::string head = R"({"id":2,"cmd":"plugin:sql|select","args":{"db":"sqlite:tarnwick.db",)"
                            R"("query":"SELECT length(?) AS n","values":[")";
-  const std::string tail = R"("]}})";
-  const auto line_of = [&](std::size_t size) {
-    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
-  };
+  std::string value;
+  for (std::size_t byte = 0; byte < bridges::sql::kMaxValueBytes; ++byte) value += "\\u0001";
+  value += "\"]";
+  const std::string tail = "}}";
   const std::size_t limit = commands::kMaxMessageBytes;
+  ASSERT_GE(limit, head.size() + value.size() + tail.size());
+  const auto line_of = [&](std::size_t size) {
+    return head + value + std::string(size - head.size() - value.size() - tail.size(), ' ') + tail;
+  };
   const std::vector<std::string> answers = answers_to({
       R"({"id":1,"cmd":"plugin:sql|load","args":{"db":"sqlite:tarnwick.db"}})",
       line_of(limit),
@@ -117,10 +124,10 @@ TEST(BridgeCliAnswers, RefusesALineLongerThanTheLimitAndGoesOn) {
       R"({"id":3,"cmd":"plugin:sql|select","args":{"db":"sqlite:tarnwick.db","query":"SELECT 1 AS one"}})",
   });
   const std::string refused =
-      R"x({"id":null,"err":"request is larger than 1 MiB (1048576 bytes)"})x";
+      R"x({"id":null,"err":"request is larger than 64 MiB (67108864 bytes)"})x";
   const std::vector<std::string> expected = {
       R"({"id":1,"ok":"sqlite:tarnwick.db"})",
-      R"({"id":2,"ok":[{"n":)" + std::to_string(limit - head.size() - tail.size()) + "}]}",
+      R"({"id":2,"ok":[{"n":)" + std::to_string(bridges::sql::kMaxValueBytes) + "}]}",
       refused,
       refused,
       R"({"id":3,"ok":[{"one":1}]})",

@@ -136,8 +136,8 @@ TEST(ReadMessage, RefusesATextLongerThanTheLimitUnreadInBothForms) {
     std::string refusal;
   };
   for (const Case& c :
-       {Case{MessageForm::page, "invalid ipc message: larger than 1 MiB (1048576 bytes)"},
-        Case{MessageForm::request_line, "request is larger than 1 MiB (1048576 bytes)"}}) {
+       {Case{MessageForm::page, "invalid ipc message: larger than 64 MiB (67108864 bytes)"},
+        Case{MessageForm::request_line, "request is larger than 64 MiB (67108864 bytes)"}}) {
     const std::string at_limit = call_of_size(c.form, kMaxMessageBytes);
     ASSERT_EQ(at_limit.size(), kMaxMessageBytes);
     EXPECT_TRUE(std::holds_alternative<IncomingCall>(read_message(at_limit, c.form, kKey).outcome));

@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -143,6 +146,50 @@ TEST(BridgeCliReliability, LoadsPastThePoolCapAreRefusedAndTheMainDatabaseStillL
   cli.close_input();
   expect_clean_exit(cli.wait_for_exit(kPatience));
   EXPECT_FALSE(std::filesystem::exists(database_in(home.path()).parent_path() / "other-32.db"));
+}
+
+std::string bytes_of(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A database written by another tool, one project's description 9 MB long:
+// past the value limit, so no call of the program could have made it. Every
+// read of that row fails with the limit's text, the other rows still read,
+// and the file is left byte for byte as it was.
+TEST(BridgeCliReliability, AValuePastTheLimitWrittenElsewhereIsRefusedNamingItAndLeftAsItWas) {
+  TemporaryFolder home;
+  const auto database = database_in(home.path());
+  std::filesystem::create_directories(database.parent_path());
+  const std::string script =
+      "CREATE TABLE projects (id INTEGER PRIMARY KEY AUTOINCREMENT,name TEXT NOT NULL,description "
+      "TEXT,category TEXT,status TEXT DEFAULT 'Idea',priority TEXT DEFAULT 'Normal',progress "
+      "INTEGER DEFAULT 0,cover_image_path TEXT,created_at TEXT DEFAULT CURRENT_TIMESTAMP,"
+      "updated_at TEXT DEFAULT CURRENT_TIMESTAMP);"
+      "INSERT INTO projects (name, description) VALUES ('Small', 'fits');"
+      "INSERT INTO projects (name, description) VALUES ('Huge', "
+      "replace(hex(zeroblob(4500000)), '0', 'x'));";
+  // The folder comes from mkdtemp: it holds no quote.
+  const std::string command = "sqlite3 '" + database.string() + "' \"" + script + "\"";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::string before = bytes_of(database);
+  ASSERT_GT(before.size(), 9'000'000u);
+
+  const std::string too_big =
+      R"x("err":"error returned from database: (code: 18) string or blob too big (a value or row )x"
+      R"x(holds at most 8388608 bytes)"})x";
+  auto cli = start_bridge_cli(home.path());
+  expect_answer(cli, load_request(1), R"({"id":1,"ok":"sqlite:tarnwick.db"})");
+  expect_answer(cli, select_request(2, "SELECT * FROM projects ORDER BY updated_at DESC"),
+                "{\"id\":2," + too_big);
+  expect_answer(cli, select_request(3, "SELECT description FROM projects WHERE name = 'Small'"),
+                R"({"id":3,"ok":[{"description":"fits"}]})");
+  expect_answer(
+      cli, execute_request(4, "UPDATE projects SET name = 'Renamed' WHERE name = 'Huge'", "[]"),
+      "{\"id\":4," + too_big);
+  cli.close_input();
+  expect_clean_exit(cli.wait_for_exit(kPatience));
+  EXPECT_TRUE(bytes_of(database) == before) << "the file changed";
 }
 
 // The faults of native memory through the program itself: before, the

@@ -30,6 +30,21 @@ describe("installRealBridge", () => {
     ]);
   });
 
+  it("carries a value at the database's limit both ways, every character of it escaped", async () => {
+    bridge = await installRealBridge();
+    await invokeCommand("plugin:sql|load", { db: "sqlite:tarnwick.db" });
+    // 8 MiB, the SQL bridge's value limit, of a character JSON writes in six.
+    const value = "\u0001".repeat(8 * 1024 * 1024);
+    const rows = await invokeCommand<{ v: string }[]>("plugin:sql|select", {
+      db: "sqlite:tarnwick.db",
+      query: "SELECT ? AS v",
+      values: [value],
+    });
+    expect(rows).toHaveLength(1);
+    expect(rows[0]?.v.length).toBe(value.length);
+    expect(rows[0]?.v === value).toBe(true);
+  });
+
   it("keeps the database in its own data folder and records the page's calls as sent", async () => {
     bridge = await installRealBridge();
     await invokeCommand("plugin:sql|load", { db: "sqlite:tarnwick.db", dropped: undefined, odd: Number.NaN });

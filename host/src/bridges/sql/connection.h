@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "bridges/sql/schema_change_check.h"
+#include "bridges/sql/sql_limits.h"
 #include "bridges/sql/sqlite_handles.h"
 #include "bridges/sql/statement_authorizer.h"
 #include "bridges/sql/statement_cache.h"
@@ -39,8 +40,8 @@ inline constexpr std::string_view kTransactionRolledBackNote =
 struct ConnectionSettings {
   std::chrono::milliseconds busy_timeout{5000};
   std::size_t statement_cache_capacity = 100;
-  std::size_t max_value_bytes = 8 << 20;
-  std::size_t max_answer_bytes = 32 << 20;
+  std::size_t max_value_bytes = kMaxValueBytes;
+  std::size_t max_answer_bytes = kMaxAnswerBytes;
 };
 
 // Used by one thread at a time (it is opened without SQLite's own mutex).

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "bridges/sql/sql_limits.h"
+
 namespace tarnwick::bridges::sql {
 
 struct SqlBridgeOptions {
@@ -32,12 +34,10 @@ struct SqlBridgeOptions {
   std::chrono::milliseconds exit_grace = std::chrono::seconds(5);
   // Prepared statements each connection keeps (at least the last one).
   std::size_t statement_cache_capacity = 100;
-  // The longest string or blob SQLite makes or reads, and the largest row:
-  // a notes document of thousands of pages fits.
-  std::size_t max_value_bytes = 8 << 20;
-  // The longest JSON text of a select's rows: a library of thousands of
-  // projects is a few MB.
-  std::size_t max_answer_bytes = 32 << 20;
+  // The longest string or blob, and the largest row (see sql_limits.h).
+  std::size_t max_value_bytes = kMaxValueBytes;
+  // The longest JSON text of a select's rows (see sql_limits.h).
+  std::size_t max_answer_bytes = kMaxAnswerBytes;
   // Only tests set this: called on the connection's worker, with the
   // connection taken, right before a request's statements run. Holding it
   // keeps that connection busy.

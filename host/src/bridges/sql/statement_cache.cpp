@@ -34,6 +34,10 @@ sqlite3_stmt* PreparedQuery::statement(sqlite3* db, std::string_view query, std:
 }
 
 PreparedQuery& StatementCache::find_or_add(std::string_view query) {
+  if (query.size() > kMostKeptQueryBytes) {
+    unkept_ = PreparedQuery{};
+    return unkept_;
+  }
   if (auto found = index_.find(query); found != index_.end()) {
     entries_.splice(entries_.begin(), entries_, found->second);
     return found->second->second;
@@ -45,6 +49,12 @@ PreparedQuery& StatementCache::find_or_add(std::string_view query) {
     entries_.pop_back();
   }
   return entries_.front().second;
+}
+
+std::size_t StatementCache::kept_query_bytes() const {
+  std::size_t bytes = 0;
+  for (const Entry& entry : entries_) bytes += entry.first.size();
+  return bytes;
 }
 
 }  // namespace tarnwick::bridges::sql

@@ -39,6 +39,13 @@ class PreparedQuery {
 
 // Least recently used first out. Not thread-safe: it belongs to one
 // connection, which runs one request at a time.
+//
+// A query text longer than kMostKeptQueryBytes is prepared for its call and
+// not kept: a message may carry tens of megabytes of query text, and a page
+// sending ever new ones would otherwise have each connection hold a hundred
+// of them. The interface's longest statement is under 1 KB.
+inline constexpr std::size_t kMostKeptQueryBytes = 64 * 1024;
+
 class StatementCache {
  public:
   explicit StatementCache(std::size_t capacity) : capacity_(capacity == 0 ? 1 : capacity) {}
@@ -49,11 +56,15 @@ class StatementCache {
   // the next call.
   PreparedQuery& find_or_add(std::string_view query);
 
+  // The bytes of query text the cache holds.
+  [[nodiscard]] std::size_t kept_query_bytes() const;
+
  private:
   using Entry = std::pair<std::string, PreparedQuery>;
   std::size_t capacity_;
   std::list<Entry> entries_;  // most recently used first
   std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;  // views into entries_
+  PreparedQuery unkept_;  // the statements of the last query too long to keep
 };
 
 }  // namespace tarnwick::bridges::sql

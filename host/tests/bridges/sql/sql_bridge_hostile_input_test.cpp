@@ -452,7 +452,7 @@ TEST_F(SqlHostileInputTest, OversizedValuesAndAnswersAreRefusedNamingTheirLimit)
             "error returned from database: (code: 18) string or blob too big (a value or row "
             "holds at most 8388608 bytes)");
   EXPECT_EQ(too_large,
-            "answer too large: the rows pass 33554432 bytes of JSON text, the limit of one answer");
+            "answer too large: the rows pass 67108864 bytes of JSON text, the limit of one answer");
   const std::string over_value(defaults.max_value_bytes + 1, 'x');
   const struct {
     std::vector<const char*> commands;
@@ -471,11 +471,12 @@ TEST_F(SqlHostileInputTest, OversizedValuesAndAnswersAreRefusedNamingTheirLimit)
        too_large},
       // Every value within its limit, the row far beyond the answer's.
       {{"select"},
-       "SELECT randomblob(8000000) AS a, randomblob(8000000) AS b, zeroblob(8000000) AS c",
+       "SELECT randomblob(8000000) AS a, randomblob(8000000) AS b, randomblob(8000000) AS c",
        Json::array(),
        too_large},
       {{"select"},
-       "SELECT 1 AS one; SELECT randomblob(8000000) AS a, randomblob(8000000) AS b",
+       "SELECT 1 AS one; SELECT randomblob(8000000) AS a, randomblob(8000000) AS b, "
+       "zeroblob(8000000) AS c",
        Json::array(),
        too_large},
   };
@@ -495,17 +496,26 @@ TEST_F(SqlHostileInputTest, AValueAndAnAnswerAtTheirLimitsAreAnswered) {
   EXPECT_EQ(select(*bridge_, "SELECT ? AS v", Json::array({largest}))[0]["v"], largest);
   // A stored row holds its value and a few bytes of record header.
   const std::string stored(defaults.max_value_bytes - 64, 'x');
-  // Four rows of it and one to fill the answer up to its limit: brackets,
-  // four commas and eight characters around each value.
-  const std::size_t last = defaults.max_answer_bytes - 4 * stored.size() - 46;
-  execute(*bridge_, "INSERT INTO t VALUES (?), (?), (?), (?), (?)",
-          Json::array({stored, stored, stored, stored, std::string(last, 'y')}));
+  // As many rows of it as fit and one to fill the answer up to its limit:
+  // two brackets, a comma between rows and eight characters around each
+  // value ({"v":"..."}).
+  const std::size_t full = defaults.max_answer_bytes / (stored.size() + 9);
+  const std::size_t last =
+      defaults.max_answer_bytes - full * stored.size() - 2 - full - 8 * (full + 1);
+  ASSERT_LE(last, stored.size());
+  std::string insert = "INSERT INTO t VALUES (?)";
+  Json rows = Json::array({std::string(last, 'y')});
+  for (std::size_t row = 0; row < full; ++row) {
+    insert += ", (?)";
+    rows.insert(rows.begin(), stored);
+  }
+  execute(*bridge_, insert, rows);
   const commands::CommandResult answer =
       call(*bridge_, "select", statement("SELECT v FROM t ORDER BY rowid"));
   ASSERT_TRUE(answer.ok) << answer.error;
   ASSERT_TRUE(answer.value_text.has_value());
   EXPECT_EQ(answer.value_text->size(), defaults.max_answer_bytes);
-  execute(*bridge_, "UPDATE t SET v = v || 'y' WHERE rowid = 5");
+  execute(*bridge_, "UPDATE t SET v = v || 'y' WHERE rowid = " + std::to_string(full + 1));
   EXPECT_EQ(error_of(*bridge_, "select", statement("SELECT v FROM t ORDER BY rowid")),
             answer_too_large_text(defaults.max_answer_bytes));
 }
