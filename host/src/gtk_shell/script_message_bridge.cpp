@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <variant>
 
 #include "bridges/dialog/dialog_page_script.h"
@@ -297,8 +298,9 @@ void ScriptMessageBridge::read_on_reader_thread(std::shared_ptr<gchar> text, Ori
     } catch (const std::exception& error) {
       // The call is rejected as the last owner lets its reply go; the calls
       // after it keep going through this thread, in their order.
-      std::cerr << "tarnwick: a page call was lost on its way back from the reader thread: "
-                << error.what() << std::endl;
+      diagnostics::write_error_line(
+          std::string("tarnwick: a page call was lost on its way back from the reader thread: ") +
+          error.what());
     }
   });
 }
