@@ -94,7 +94,8 @@ void DialogBridge::confirm(commands::CommandRequest& request) {
 void DialogBridge::message(commands::CommandRequest& request) {
   std::string text = read_question_text(request.args, request.name);
   answer_from(workers_, request.responder, [this, text = std::move(text)]() -> commands::Json {
-    backend_->ask(text);
+    // A message box has only one answer, so the question's is dropped.
+    (void)backend_->ask(text);
     return nullptr;
   });
 }
