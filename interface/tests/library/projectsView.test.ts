@@ -67,30 +67,73 @@ describe("ProjectsView loading and grouping", () => {
     expect(texts(wrapper, ".tarn-category small")).toEqual(["1 projects", "1 projects", "1 projects"]);
   });
 
-  it("runs the whole schema first, then sends both reads before either is answered", async () => {
+  it("runs the whole schema, reads the projects and draws them, and only then reads the categories", async () => {
     await seedProjects(bridge(), [{ name: "Pedal", category: "Music / Guitars" }]);
     const pageBridge = window.__TARNWICK_BRIDGE__;
     const send = pageBridge.invoke.bind(pageBridge);
     const events: string[] = [];
-    pageBridge.invoke = (command, args, options) => {
+    let releaseCategories = () => {};
+    const categoriesHeld = new Promise<void>((resolve) => (releaseCategories = resolve));
+    pageBridge.invoke = async (command, args, options) => {
       const query = typeof args.query === "string" ? args.query : command;
       events.push(`sent ${query}`);
+      if (query.includes(" FROM categories")) await categoriesHeld;
       return send(command, args, options).finally(() => events.push(`answered ${query}`));
     };
-    const view = await openLibrary();
-    const sentAt = (table: string) =>
-      events.findIndex((event) => /^sent SELECT/.test(event) && event.includes(` FROM ${table}`));
-    const answeredAt = (table: string) =>
-      events.findIndex((event) => /^answered SELECT/.test(event) && event.includes(` FROM ${table}`));
-    const lastSchemaAnswerAt = Math.max(
-      ...events.map((event, at) => (/^answered (CREATE|INSERT)/.test(event) ? at : -1)),
-    );
+    wrapper = mount(ProjectsView, { global: { plugins: [memoryRouter()] } });
+    const view = wrapper;
+    const at = (pattern: RegExp) => events.findIndex((event) => pattern.test(event));
 
+    // The cards are drawn while the categories read is still unanswered.
+    await vi.waitFor(() => {
+      expect(cardNames(view)).toEqual(["Pedal"]);
+    });
+    const lastSchemaAnswerAt = Math.max(
+      ...events.map((event, index) => (/^answered (CREATE|INSERT)/.test(event) ? index : -1)),
+    );
     expect(events.filter((event) => /^sent (CREATE|INSERT)/.test(event))).toHaveLength(16);
-    expect(Math.min(sentAt("projects"), sentAt("categories"))).toBeGreaterThan(lastSchemaAnswerAt);
-    expect(sentAt("categories")).toBeLessThan(answeredAt("projects"));
-    expect(sentAt("projects")).toBeLessThan(answeredAt("categories"));
-    expect(countLine(view)).toBe("1 projects across 1 categories");
+    expect(at(/^sent SELECT .* FROM projects/)).toBeGreaterThan(lastSchemaAnswerAt);
+    expect(at(/^sent SELECT .* FROM categories/)).toBeGreaterThan(at(/^answered SELECT .* FROM projects/));
+    const choices = async () => {
+      const panel = await openDialog(view);
+      const options = [...(panel.find("select").element as HTMLSelectElement).options].map((option) => option.text);
+      await view.find(".modal-panel .icon-button").trigger("click");
+      return options;
+    };
+    expect(await choices()).toEqual(["Choose category"]);
+
+    releaseCategories();
+    await bridge().idle();
+    expect(await choices()).toHaveLength(9);
+  });
+
+  it("ends the load at a failed projects read: no categories read follows", async () => {
+    await seedProjects(bridge(), [{ name: "Pedal", category: "Music / Guitars" }]);
+    const pageBridge = window.__TARNWICK_BRIDGE__;
+    const send = pageBridge.invoke.bind(pageBridge);
+    pageBridge.invoke = (command, args, options) =>
+      command === "plugin:sql|select" && typeof args.query === "string" && args.query.includes(" FROM projects")
+        ? // The page bridge rejects with the host's error text, not an Error.
+          // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors
+          Promise.reject("database is locked")
+        : send(command, args, options);
+    const failures: unknown[] = [];
+    wrapper = mount(ProjectsView, {
+      global: { plugins: [memoryRouter()], config: { errorHandler: (error) => failures.push(error) } },
+    });
+    await bridge().idle();
+    await vi.waitFor(() => {
+      expect(failures).toEqual(["database is locked"]);
+    });
+    await bridge().idle();
+
+    expect(
+      bridge()
+        .statements()
+        .filter((statement) => statement.query.includes(" FROM categories")),
+    ).toEqual([]);
+    expect(countLine(wrapper)).toBe("0 projects across 0 categories");
+    expect(wrapper.find(".empty-state").text()).toBe("No projects found.");
   });
 
   it("keeps the projects drawn when the categories read fails", async () => {
