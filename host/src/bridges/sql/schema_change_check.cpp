@@ -1,6 +1,5 @@
 #include "bridges/sql/schema_change_check.h"
 
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -11,6 +10,7 @@
 
 #include "bridges/sql/database_error.h"
 #include "bridges/sql/sqlite_handles.h"
+#include "text/ascii_case.h"
 
 namespace tarnwick::bridges::sql {
 
@@ -25,7 +25,7 @@ constexpr std::size_t kMostVerified = 10000;
 // Past white space and comments, where SQLite starts reading a statement.
 const char* first_word(const char* text) {
   for (;;) {
-    while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) ++text;
+    while (text::ascii_space(*text)) ++text;
     if (text[0] == '-' && text[1] == '-') {
       while (*text != '\0' && *text != '\n') ++text;
     } else if (text[0] == '/' && text[1] == '*') {
@@ -39,8 +39,9 @@ const char* first_word(const char* text) {
 
 bool begins_with_word(const char* text, std::string_view word) {
   if (sqlite3_strnicmp(text, word.data(), static_cast<int>(word.size())) != 0) return false;
-  const auto next = static_cast<unsigned char>(text[word.size()]);
-  return !(std::isalnum(next) || next == '_' || next == '$' || next >= 0x80);
+  const char next = text[word.size()];
+  return !(text::ascii_alnum(next) || next == '_' || next == '$' ||
+           static_cast<unsigned char>(next) >= 0x80);
 }
 
 std::string quoted(std::string_view identifier) {
@@ -77,6 +78,16 @@ std::int64_t schema_versions(sqlite3* db) {
     sum += sqlite3_column_int64(read.get(), 0);
   }
   return sum;
+}
+
+// The type of an object in the temporary schema, empty when it has none.
+std::string temporary_object_type(sqlite3* db) {
+  StatementHandle read = prepare(db, "SELECT type FROM temp.sqlite_schema LIMIT 1");
+  const int rc = sqlite3_step(read.get());
+  if (rc == SQLITE_DONE) return {};
+  if (rc != SQLITE_ROW) throw DatabaseError::last_error_of(db);
+  const unsigned char* type = sqlite3_column_text(read.get(), 0);
+  return type == nullptr ? std::string("table") : reinterpret_cast<const char*>(type);
 }
 
 struct SchemaObject {
@@ -227,6 +238,12 @@ void SchemaChangeCheck::finish() {
     const auto refuse_if_refused = [](std::string refusal) {
       if (!refusal.empty()) throw DatabaseError(SQLITE_AUTH, refusal);
     };
+    // The authorizer refuses temporary schema as it is prepared, but for
+    // CREATE TRIGGER temp.name on a table of main, which SQLite asks about
+    // as a trigger of main.
+    if (const std::string type = temporary_object_type(db_); !type.empty()) {
+      throw DatabaseError(SQLITE_AUTH, temporary_schema_refused_text(type));
+    }
     objects = tables_and_views(db_);
     for (const SchemaObject& object : objects) {
       // What a view reads and what a trigger's body names may have appeared
