@@ -23,14 +23,14 @@ bool matches(GtkFileFilter* filter, const char* display_name) {
 TEST(ExtensionFilterTest, MatchesEachExtensionInCapitalsUnderATurkishLocale) {
   testing::TurkishLocale turkish;
   if (!turkish.active()) GTEST_SKIP() << testing::TurkishLocale::kMissing;
-  auto filter = sink_object(new_extension_filter(
-      "Images", {"png", "jpg", "jpeg", "webp", "gif", "bmp", "tiff", "heic"}));
+  auto filter = sink_object(
+      new_extension_filter("Images", {"png", "jpg", "jpeg", "webp", "gif", "bmp", "tiff", "heic"}));
   const struct {
     const char* name;
     bool matched;
   } cases[] = {
-      {"A.GIF", true},  {"a.gif", true},   {"IMG_0001.JPG", true}, {"scan.TIFF", true},
-      {"x.HEIC", true}, {"x.webp", true},  {"notes.txt", false},   {"A.GiF", false},
+      {"A.GIF", true},  {"a.gif", true},  {"IMG_0001.JPG", true}, {"scan.TIFF", true},
+      {"x.HEIC", true}, {"x.webp", true}, {"notes.txt", false},   {"A.GiF", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
