@@ -67,9 +67,9 @@ TEST(BridgeCliTemporarySchema, IsRefusedAndTheInterfacesLaterCallsReachTheDataba
   TemporaryFolder home;
   auto cli = start_bridge_cli(home.path());
   ASSERT_EQ(answer_to(cli, load_request(1)), R"({"id":1,"ok":"sqlite:tarnwick.db"})");
-  ASSERT_EQ(answer_to(cli, execute_request(2, "CREATE TABLE IF NOT EXISTS projects " + projects,
-                                           "[]")),
-            R"({"id":2,"ok":[0,0]})");
+  ASSERT_EQ(
+      answer_to(cli, execute_request(2, "CREATE TABLE IF NOT EXISTS projects " + projects, "[]")),
+      R"({"id":2,"ok":[0,0]})");
   ASSERT_EQ(answer_to(cli, execute_request(3, kCreateCategories, "[]")), R"({"id":3,"ok":[0,0]})");
   ASSERT_EQ(answer_to(cli, execute_request(4, kInsertCategory, R"(["Apps / Tools"])")),
             R"({"id":4,"ok":[1,1]})");
@@ -84,14 +84,15 @@ TEST(BridgeCliTemporarySchema, IsRefusedAndTheInterfacesLaterCallsReachTheDataba
               "{\"id\":" + std::to_string(id) + "," + refused(c.kind));
     ++id;
     ++inserted;
-    EXPECT_EQ(answer_to(cli, execute_request(id, kInsertProject,
-                                             R"(["Later","","Apps / Tools","Idea","Normal",0,""])")),
-              "{\"id\":" + std::to_string(id) + ",\"ok\":[1," + std::to_string(inserted) + "]}");
+    EXPECT_EQ(
+        answer_to(cli, execute_request(id, kInsertProject,
+                                       R"(["Later","","Apps / Tools","Idea","Normal",0,""])")),
+        "{\"id\":" + std::to_string(id) + ",\"ok\":[1," + std::to_string(inserted) + "]}");
     ++id;
     const std::string category = "Category " + std::to_string(inserted);
-    EXPECT_EQ(answer_to(cli, execute_request(id, kInsertCategory, "[\"" + category + "\"]")),
-              "{\"id\":" + std::to_string(id) + ",\"ok\":[1," + std::to_string(inserted + 1) +
-                  "]}");
+    EXPECT_EQ(
+        answer_to(cli, execute_request(id, kInsertCategory, "[\"" + category + "\"]")),
+        "{\"id\":" + std::to_string(id) + ",\"ok\":[1," + std::to_string(inserted + 1) + "]}");
     ++id;
     categories += ",{\"id\":" + std::to_string(inserted + 1) + ",\"name\":\"" + category + "\"}";
     EXPECT_EQ(answer_to(cli, select_request(0, kCategories)),
