@@ -196,7 +196,8 @@ std::int64_t Connection::run_statements(std::string_view query, const commands::
                                         std::string* rows) {
   sqlite3* db = db_.get();
   authorizer_.clear_refusal();
-  PreparedQuery& prepared = statements_.find_or_add(query);
+  StatementCache::Lease lease = statements_.lease(query);
+  PreparedQuery& prepared = lease.query();
   if (rows != nullptr) {
     rows->reserve(prepared.last_answer_size());
     rows->push_back('[');
