@@ -217,7 +217,9 @@ std::int64_t Connection::run_statements(std::string_view query, const commands::
       // so after any other statement it would repeat an older count.
       const std::int64_t total_before = sqlite3_total_changes64(db);
       std::optional<SchemaChangeCheck> schema_check;
-      if (may_change_schema(statement)) schema_check.emplace(db, authorizer_, verified_schema_);
+      if (may_change_schema(statement)) {
+        schema_check.emplace(db, statement, authorizer_, verified_schema_);
+      }
       int rc;
       {
         SteppingScope stepping(authorizer_);

@@ -436,6 +436,13 @@ TEST_F(SqlHostileInputTest, ARefusedSchemaObjectIsFoundInATransactionAndOnceItRe
   EXPECT_EQ(select(*bridge_, "SELECT name FROM sqlite_schema WHERE name LIKE 'later%'").dump(),
             R"([{"name":"later"}])");
   execute(*bridge_, "DROP TRIGGER later");
+  // So is a view that calls it, with a view of that view, once the table it
+  // reads appears.
+  execute(*bridge_, "CREATE VIEW lazy AS SELECT load_extension(a) AS p FROM lazy_table");
+  execute(*bridge_, "CREATE VIEW lazier AS SELECT p FROM lazy");
+  EXPECT_EQ(error_of(*bridge_, "execute", statement("CREATE TABLE lazy_table (a)")),
+            refused(kNativeFunctionRefusedText));
+  execute(*bridge_, "DROP VIEW lazier; DROP VIEW lazy");
   expect_untouched("[]");
 }
 
