@@ -41,6 +41,8 @@ class BridgeCliProcess {
 
   void close_input();
   void kill_hard();
+  // The child's process id, for reading what /proc says of it.
+  [[nodiscard]] pid_t pid() const { return pid_; }
   // The wait status once the program has ended, or nothing when it has not
   // ended within patience.
   [[nodiscard]] std::optional<int> wait_for_exit(std::chrono::milliseconds patience);

@@ -47,8 +47,8 @@ bool names(std::string_view definition, std::string_view name) {
     if (sqlite3_strnicmp(definition.data() + at, name.data(), static_cast<int>(name.size())) != 0) {
       continue;
     }
-    const bool starts = at == 0 || !is_word_character(definition[at - 1]) ||
-                        !is_word_character(name.front());
+    const bool starts =
+        at == 0 || !is_word_character(definition[at - 1]) || !is_word_character(name.front());
     const std::size_t end = at + name.size();
     const bool ends = end == definition.size() || !is_word_character(definition[end]) ||
                       !is_word_character(name.back());
@@ -72,16 +72,18 @@ struct SchemaRow {
 };
 
 SchemaRow read_row(sqlite3_stmt* statement) {
-  return {sqlite3_column_int64(statement, 0), text_column(statement, 1),
-          text_column(statement, 2), text_column(statement, 3), text_column(statement, 4)};
+  return {sqlite3_column_int64(statement, 0), text_column(statement, 1), text_column(statement, 2),
+          text_column(statement, 3), text_column(statement, 4)};
 }
 
-constexpr const char* kRowColumns = "SELECT rowid, type, name, tbl_name, sql FROM main.sqlite_schema ";
+constexpr const char* kRowColumns =
+    "SELECT rowid, type, name, tbl_name, sql FROM main.sqlite_schema ";
 
 bool internal(const std::string& name) { return text::ascii_lowered(name).starts_with("sqlite_"); }
 
 // Every table and view, when what the change reaches cannot be told by name.
-std::vector<SchemaObject> every_object(sqlite3* db, const std::unordered_set<std::string>& changed) {
+std::vector<SchemaObject> every_object(sqlite3* db,
+                                       const std::unordered_set<std::string>& changed) {
   StatementHandle list =
       prepare(db, (std::string(kRowColumns) + "WHERE type IN ('table', 'view')").c_str());
   std::vector<SchemaObject> objects;
@@ -99,7 +101,8 @@ std::vector<SchemaObject> every_object(sqlite3* db, const std::unordered_set<std
 
 SchemaBefore::SchemaBefore(sqlite3* db, bool alter) : alter_(alter) {
   StatementHandle last = prepare(db, "SELECT coalesce(max(rowid), 0) FROM main.sqlite_schema");
-  for_each_row(db, last.get(), [&](sqlite3_stmt* row) { last_row_ = sqlite3_column_int64(row, 0); });
+  for_each_row(db, last.get(),
+               [&](sqlite3_stmt* row) { last_row_ = sqlite3_column_int64(row, 0); });
   if (!alter_) return;
   StatementHandle all = prepare(db, "SELECT rowid, sql FROM main.sqlite_schema");
   for_each_row(db, all.get(), [&](sqlite3_stmt* row) {
@@ -111,8 +114,8 @@ std::vector<SchemaObject> SchemaBefore::affected_objects(sqlite3* db) const {
   // What the change made or rewrote.
   std::vector<SchemaRow> changed_rows;
   {
-    StatementHandle rows = prepare(
-        db, (std::string(kRowColumns) + (alter_ ? "" : "WHERE rowid > ?1")).c_str());
+    StatementHandle rows =
+        prepare(db, (std::string(kRowColumns) + (alter_ ? "" : "WHERE rowid > ?1")).c_str());
     if (!alter_) sqlite3_bind_int64(rows.get(), 1, last_row_);
     for_each_row(db, rows.get(), [&](sqlite3_stmt* row) {
       SchemaRow read = read_row(row);
@@ -144,10 +147,10 @@ std::vector<SchemaObject> SchemaBefore::affected_objects(sqlite3* db) const {
     reach(object);
   }
   // Views and triggers that name what was reached: their use resolves anew.
-  StatementHandle dependents = prepare(
-      db, (std::string(kRowColumns) +
-           "WHERE type IN ('view', 'trigger') AND instr(lower(sql), lower(?1)) > 0")
-              .c_str());
+  StatementHandle dependents =
+      prepare(db, (std::string(kRowColumns) +
+                   "WHERE type IN ('view', 'trigger') AND instr(lower(sql), lower(?1)) > 0")
+                      .c_str());
   while (by_name && !to_search.empty()) {
     const std::string name = std::move(to_search.front());
     to_search.pop_front();
@@ -172,7 +175,8 @@ std::vector<SchemaObject> SchemaBefore::affected_objects(sqlite3* db) const {
     const std::string lowered = text::ascii_lowered(read.name);
     if (internal(read.name) || !to_look_at.contains(lowered)) return;
     const bool view = read.type == "view";
-    objects.push_back({read.name, view ? std::string() : read.sql, view, changed.contains(lowered)});
+    objects.push_back(
+        {read.name, view ? std::string() : read.sql, view, changed.contains(lowered)});
   });
   return objects;
 }
