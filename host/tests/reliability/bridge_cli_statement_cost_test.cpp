@@ -48,10 +48,10 @@ TEST(BridgeCliStatementCost, CallsOfManyStatementsLeaveTheMemoryWhereItWas) {
   for (int n = 0; n < 110000; ++n) selects += "SELECT 1;";
   for (int call = 0; call < 5; ++call) {
     SCOPED_TRACE(call);
-    EXPECT_EQ(answer_to(cli, execute_request(10 + call,
-                                             "/* call " + std::to_string(call) + " */ " + selects,
-                                             "[]")),
-              "{\"id\":" + std::to_string(10 + call) + R"(,"ok":[0,0]})");
+    EXPECT_EQ(
+        answer_to(cli, execute_request(10 + call,
+                                       "/* call " + std::to_string(call) + " */ " + selects, "[]")),
+        "{\"id\":" + std::to_string(10 + call) + R"(,"ok":[0,0]})");
   }
   const std::uint64_t after = resident_mib(cli.pid());
   std::cout << "resident memory: " << before << " MiB before, " << after
@@ -89,9 +89,9 @@ TEST(BridgeCliStatementCost, ACreateBesideChainedViewsLetsTheOtherInstanceWrite)
   std::optional<std::string> created;
   while (!(created = first.read_line(std::chrono::milliseconds(10)))) {
     ++inserts;
-    ASSERT_EQ(answer_to(second, execute_request(inserts, "INSERT INTO rows VALUES (1)", "[]")),
-              "{\"id\":" + std::to_string(inserts) + ",\"ok\":[1," + std::to_string(inserts) +
-                  "]}");
+    ASSERT_EQ(
+        answer_to(second, execute_request(inserts, "INSERT INTO rows VALUES (1)", "[]")),
+        "{\"id\":" + std::to_string(inserts) + ",\"ok\":[1," + std::to_string(inserts) + "]}");
   }
   EXPECT_EQ(*created, R"({"id":2,"ok":[0,0]})");
   std::cout << inserts << " inserts of the other instance while the CREATE ran\n";

@@ -1,6 +1,7 @@
 #include "bridges/sql/schema_change_scope.h"
 
 #include <deque>
+#include <nlohmann/json.hpp>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -90,9 +91,8 @@ std::vector<SchemaObject> every_object(sqlite3* db,
   for_each_row(db, list.get(), [&](sqlite3_stmt* row) {
     SchemaRow read = read_row(row);
     if (internal(read.name)) return;
-    const bool view = read.type == "view";
     const bool was_changed = changed.contains(text::ascii_lowered(read.name));
-    objects.push_back({read.name, view ? std::string() : read.sql, view, was_changed});
+    objects.push_back({read.name, read.type == "view" ? std::string() : read.sql, was_changed});
   });
   return objects;
 }
@@ -100,9 +100,12 @@ std::vector<SchemaObject> every_object(sqlite3* db,
 }  // namespace
 
 SchemaBefore::SchemaBefore(sqlite3* db, bool alter) : alter_(alter) {
-  StatementHandle last = prepare(db, "SELECT coalesce(max(rowid), 0) FROM main.sqlite_schema");
-  for_each_row(db, last.get(),
-               [&](sqlite3_stmt* row) { last_row_ = sqlite3_column_int64(row, 0); });
+  StatementHandle last =
+      prepare(db, "SELECT rowid, sql FROM main.sqlite_schema ORDER BY rowid DESC LIMIT 1");
+  for_each_row(db, last.get(), [&](sqlite3_stmt* row) {
+    last_row_ = sqlite3_column_int64(row, 0);
+    last_definition_ = text_column(row, 1);
+  });
   if (!alter_) return;
   StatementHandle all = prepare(db, "SELECT rowid, sql FROM main.sqlite_schema");
   for_each_row(db, all.get(), [&](sqlite3_stmt* row) {
@@ -114,43 +117,58 @@ std::vector<SchemaObject> SchemaBefore::affected_objects(sqlite3* db) const {
   // What the change made or rewrote.
   std::vector<SchemaRow> changed_rows;
   {
+    // The last row is read again: dropped since by another instance, its
+    // number may have gone to what this change made.
     StatementHandle rows =
-        prepare(db, (std::string(kRowColumns) + (alter_ ? "" : "WHERE rowid > ?1")).c_str());
+        prepare(db, (std::string(kRowColumns) + (alter_ ? "" : "WHERE rowid >= ?1")).c_str());
     if (!alter_) sqlite3_bind_int64(rows.get(), 1, last_row_);
     for_each_row(db, rows.get(), [&](sqlite3_stmt* row) {
       SchemaRow read = read_row(row);
       if (alter_) {
         const auto before = definitions_.find(read.row);
         if (before != definitions_.end() && before->second == read.sql) return;
+      } else if (read.row == last_row_ && read.sql == last_definition_) {
+        return;
       }
       changed_rows.push_back(std::move(read));
     });
   }
 
-  // Lowered names of the tables and views to look at; the names whose
-  // dependents are still to be found.
-  std::unordered_set<std::string> to_look_at;
+  // The tables and views to look at, in the order found, each once by its
+  // lowered name; the names whose dependents are still to be found.
+  std::vector<SchemaObject> objects;
+  std::unordered_set<std::string> looked_at;
   std::unordered_set<std::string> changed;
   std::unordered_set<std::string> searched;
   std::deque<std::string> to_search;
   bool by_name = true;
-  const auto reach = [&](const std::string& name) {
+  const auto look_at = [&](const std::string& name, std::string definition, bool was_changed) {
+    if (looked_at.insert(text::ascii_lowered(name)).second) {
+      objects.push_back({name, std::move(definition), was_changed});
+    }
     if (may_be_spelt_otherwise(name)) by_name = false;
     if (searched.insert(text::ascii_lowered(name)).second) to_search.push_back(name);
   };
-  for (const SchemaRow& row : changed_rows) {
+  for (SchemaRow& row : changed_rows) {
     if (internal(row.name)) continue;
-    // A new trigger or index changes what a use of its table compiles.
-    const std::string& object = row.type == "table" || row.type == "view" ? row.name : row.table;
-    to_look_at.insert(text::ascii_lowered(object));
-    if (row.type == "table" || row.type == "view") changed.insert(text::ascii_lowered(row.name));
-    reach(object);
+    if (row.type == "table" || row.type == "view") {
+      changed.insert(text::ascii_lowered(row.name));
+      look_at(row.name, row.type == "table" ? std::move(row.sql) : std::string(), true);
+    }
+  }
+  // A new trigger or index changes what a use of its table compiles.
+  for (const SchemaRow& row : changed_rows) {
+    if (!internal(row.name) && row.type != "table" && row.type != "view") {
+      look_at(row.table, std::string(), false);
+    }
   }
   // Views and triggers that name what was reached: their use resolves anew.
-  StatementHandle dependents =
-      prepare(db, (std::string(kRowColumns) +
-                   "WHERE type IN ('view', 'trigger') AND instr(lower(sql), lower(?1)) > 0")
-                      .c_str());
+  // LIKE: in any ASCII case, and with no copy of each text; a _ or % in the
+  // name only finds more.
+  StatementHandle dependents = prepare(
+      db,
+      (std::string(kRowColumns) + "WHERE type IN ('view', 'trigger') AND sql LIKE '%' || ?1 || '%'")
+          .c_str());
   while (by_name && !to_search.empty()) {
     const std::string name = std::move(to_search.front());
     to_search.pop_front();
@@ -159,25 +177,10 @@ std::vector<SchemaObject> SchemaBefore::affected_objects(sqlite3* db) const {
     for_each_row(db, dependents.get(), [&](sqlite3_stmt* row) {
       SchemaRow read = read_row(row);
       if (!names(read.sql, name)) return;
-      const std::string& object = read.type == "view" ? read.name : read.table;
-      to_look_at.insert(text::ascii_lowered(object));
-      reach(object);
+      look_at(read.type == "view" ? read.name : read.table, std::string(), false);
     });
   }
   if (!by_name) return every_object(db, changed);
-
-  std::vector<SchemaObject> objects;
-  StatementHandle list =
-      prepare(db, (std::string(kRowColumns) + "WHERE type IN ('table', 'view')").c_str());
-  // One pass over the tables and views rather than a look-up per name.
-  for_each_row(db, list.get(), [&](sqlite3_stmt* row) {
-    SchemaRow read = read_row(row);
-    const std::string lowered = text::ascii_lowered(read.name);
-    if (internal(read.name) || !to_look_at.contains(lowered)) return;
-    const bool view = read.type == "view";
-    objects.push_back(
-        {read.name, view ? std::string() : read.sql, view, changed.contains(lowered)});
-  });
   return objects;
 }
 

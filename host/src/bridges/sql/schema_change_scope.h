@@ -17,11 +17,12 @@
 
 namespace tarnwick::bridges::sql {
 
-// A table or view of the database.
+// A table or view of the database, to be looked at.
 struct SchemaObject {
   std::string name;
-  std::string definition;  // the CREATE statement of a table, empty for a view
-  bool view = false;
+  // The CREATE statement of a table made or altered by the change (and of
+  // every table when the check looks at all of them), else empty.
+  std::string definition;
   bool changed = false;  // made or altered by the change itself
 };
 
@@ -38,6 +39,7 @@ class SchemaBefore {
 
  private:
   std::int64_t last_row_ = 0;
+  std::string last_definition_;
   bool alter_ = false;
   std::unordered_map<std::int64_t, std::string> definitions_;  // by row, for an ALTER
 };
