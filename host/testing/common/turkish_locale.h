@@ -14,9 +14,7 @@ namespace tarnwick::testing {
 class TurkishLocale {
  public:
   TurkishLocale() {
-    const auto generated =
-        std::filesystem::path(__FILE__).parent_path().parent_path().parent_path().parent_path() /
-        ".cache" / "locales";
+    const std::filesystem::path generated = generated_locales();
     if (const char* before = std::getenv("LOCPATH"); before != nullptr) locpath_before_ = before;
     had_locpath_ = std::getenv("LOCPATH") != nullptr;
     ::setenv("LOCPATH", generated.c_str(), 1);
@@ -41,6 +39,18 @@ class TurkishLocale {
       ".cache/locales with localedef (the locales package)";
 
  private:
+  // .cache/locales of the checkout that the running test was built in: the
+  // build folder lies inside it, wherever the test runs from.
+  static std::filesystem::path generated_locales() {
+    std::error_code error;
+    auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+    for (; !folder.empty() && folder != folder.root_path(); folder = folder.parent_path()) {
+      const auto candidate = folder / ".cache" / "locales";
+      if (std::filesystem::is_directory(candidate, error)) return candidate;
+    }
+    return {};
+  }
+
   bool had_locpath_ = false;
   std::string locpath_before_;
   bool active_ = false;
