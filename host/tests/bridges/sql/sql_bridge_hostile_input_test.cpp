@@ -376,8 +376,10 @@ TEST_F(SqlHostileInputTest, SchemaObjectsThatCallARefusedFunctionAreRefusedWhenM
       "CREATE TRIGGER e AFTER INSERT ON t BEGIN INSERT INTO t SELECT load_extension(v) "
       "FROM w; END",
       "CREATE TRIGGER f INSTEAD OF INSERT ON w BEGIN SELECT load_extension('x'); END",
+      "CREATE TRIGGER main.g AFTER INSERT ON main.t BEGIN SELECT load_extension('x'); END",
       "CREATE VIEW h AS SELECT fts3_tokenizer('simple')",
       "CREATE VIEW i AS SELECT \"load_extension\"('x') AS p",
+      "CREATE VIEW main.j AS SELECT FTS3_TOKENIZER('simple') AS p",
       "CREATE TABLE k (x DEFAULT (load_extension('x')))",
       "CREATE TABLE l (x CHECK (load_extension(x)))",
       "CREATE TABLE m (x, y AS (fts3_tokenizer(x)))",
