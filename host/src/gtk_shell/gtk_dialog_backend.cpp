@@ -2,8 +2,6 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gtk_shell/file_filter_patterns.h"
 #include "gtk_shell/gobject_ptr.h"
 #include "gtk_shell/main_thread.h"
 
@@ -46,25 +45,6 @@ void connect_with_data(gpointer instance, const char* signal, GCallback handler,
   g_signal_connect_data(
       instance, signal, handler, new Data(std::move(data)),
       [](gpointer copy, GClosure*) { delete static_cast<Data*>(copy); }, GConnectFlags(0));
-}
-
-std::string upper_case(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return text;
-}
-
-void add_filter(GtkFileChooser* chooser, const DialogFilter& filter) {
-  GtkFileFilter* file_filter = gtk_file_filter_new();
-  gtk_file_filter_set_name(file_filter, filter.name.c_str());
-  for (const std::string& extension : filter.extensions) {
-    gtk_file_filter_add_pattern(file_filter, ("*." + extension).c_str());
-    // Patterns match case-sensitively; cameras write "IMG_0001.JPG".
-    if (std::string upper = upper_case(extension); upper != extension) {
-      gtk_file_filter_add_pattern(file_filter, ("*." + upper).c_str());
-    }
-  }
-  gtk_file_chooser_add_filter(chooser, file_filter);
 }
 
 void start_at(GtkFileChooser* chooser, const std::string& default_path) {
@@ -111,7 +91,9 @@ void show_picker(GtkWindow* parent, const OpenDialogOptions& options,
   auto* chooser = GTK_FILE_CHOOSER(native.get());
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native.get()), TRUE);
   gtk_file_chooser_set_select_multiple(chooser, options.multiple);
-  for (const DialogFilter& filter : options.filters) add_filter(chooser, filter);
+  for (const DialogFilter& filter : options.filters) {
+    gtk_file_chooser_add_filter(chooser, new_extension_filter(filter.name, filter.extensions));
+  }
   if (options.default_path) start_at(chooser, *options.default_path);
 
   connect_with_data(native.get(), "response", G_CALLBACK(on_picker_response), std::move(answer));

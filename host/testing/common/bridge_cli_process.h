@@ -46,6 +46,8 @@ class BridgeCliProcess {
   // -f` would have; it starts with the signal that limit raises at its
   // default, whatever ours is. Throws std::system_error.
   void limit_file_size(std::uintmax_t bytes);
+  // The child's process id, for reading what /proc says of it.
+  [[nodiscard]] pid_t pid() const { return pid_; }
   // The wait status once the program has ended, or nothing when it has not
   // ended within patience.
   [[nodiscard]] std::optional<int> wait_for_exit(std::chrono::milliseconds patience);

@@ -199,7 +199,8 @@ std::int64_t Connection::run_statements(std::string_view query, const commands::
                                         std::string* rows) {
   sqlite3* db = db_.get();
   authorizer_.clear_refusal();
-  PreparedQuery& prepared = statements_.find_or_add(query);
+  StatementCache::Lease lease = statements_.lease(query);
+  PreparedQuery& prepared = lease.query();
   if (rows != nullptr) {
     rows->reserve(prepared.last_answer_size());
     rows->push_back('[');
@@ -219,7 +220,9 @@ std::int64_t Connection::run_statements(std::string_view query, const commands::
       // so after any other statement it would repeat an older count.
       const std::int64_t total_before = sqlite3_total_changes64(db);
       std::optional<SchemaChangeCheck> schema_check;
-      if (may_change_schema(statement)) schema_check.emplace(db, authorizer_, verified_schema_);
+      if (may_change_schema(statement)) {
+        schema_check.emplace(db, statement, authorizer_, verified_schema_);
+      }
       int rc;
       {
         SteppingScope stepping(authorizer_);

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "text/ascii_case.h"
 
 namespace tarnwick::bridges::sql {
 
@@ -50,10 +51,8 @@ bool names_companion_file(std::string_view url) {
   // SQLite reads parameters after these only from a URI file name; cut them
   // anyway, so that no reading of the name reaches a companion file.
   name = name.substr(0, name.find_first_of("?#"));
-  std::string last = last_component(name);
+  std::string last = text::ascii_lowered(last_component(name));
   while (!last.empty() && (last.back() == '.' || last.back() == ' ')) last.pop_back();
-  std::transform(last.begin(), last.end(), last.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return std::any_of(kCompanionSuffixes.begin(), kCompanionSuffixes.end(),
                      [&](std::string_view suffix) { return last.ends_with(suffix); });
 }

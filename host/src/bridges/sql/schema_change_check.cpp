@@ -1,6 +1,5 @@
 #include "bridges/sql/schema_change_check.h"
 
-#include <cctype>
 #include <cstddef>
 #include <cstring>
 #include <optional>
@@ -10,7 +9,9 @@
 #include <vector>
 
 #include "bridges/sql/database_error.h"
+#include "bridges/sql/schema_change_scope.h"
 #include "bridges/sql/sqlite_handles.h"
+#include "text/ascii_case.h"
 
 namespace tarnwick::bridges::sql {
 
@@ -25,7 +26,7 @@ constexpr std::size_t kMostVerified = 10000;
 // Past white space and comments, where SQLite starts reading a statement.
 const char* first_word(const char* text) {
   for (;;) {
-    while (*text != '\0' && std::isspace(static_cast<unsigned char>(*text))) ++text;
+    while (text::ascii_space(*text)) ++text;
     if (text[0] == '-' && text[1] == '-') {
       while (*text != '\0' && *text != '\n') ++text;
     } else if (text[0] == '/' && text[1] == '*') {
@@ -39,8 +40,9 @@ const char* first_word(const char* text) {
 
 bool begins_with_word(const char* text, std::string_view word) {
   if (sqlite3_strnicmp(text, word.data(), static_cast<int>(word.size())) != 0) return false;
-  const auto next = static_cast<unsigned char>(text[word.size()]);
-  return !(std::isalnum(next) || next == '_' || next == '$' || next >= 0x80);
+  const char next = text[word.size()];
+  return !(text::ascii_alnum(next) || next == '_' || next == '$' ||
+           static_cast<unsigned char>(next) >= 0x80);
 }
 
 std::string quoted(std::string_view identifier) {
@@ -79,44 +81,14 @@ std::int64_t schema_versions(sqlite3* db) {
   return sum;
 }
 
-struct SchemaObject {
-  std::string schema;  // "main" or "temp"
-  std::string name;
-  std::string definition;  // the CREATE statement of a table, empty for a view
-  bool view = false;
-  bool has_triggers = false;
-  std::string key;  // what VerifiedSchema holds of it
-};
-
-std::string text_column(sqlite3_stmt* statement, int column) {
-  const unsigned char* text = sqlite3_column_text(statement, column);
-  return text == nullptr ? std::string() : reinterpret_cast<const char*>(text);
-}
-
-std::vector<SchemaObject> tables_and_views(sqlite3* db) {
-  StatementHandle list =
-      prepare(db,
-              "WITH objects(schema, type, name, tbl_name, sql) AS ("
-              "SELECT 'main', type, name, tbl_name, sql FROM main.sqlite_schema UNION ALL "
-              "SELECT 'temp', type, name, tbl_name, sql FROM temp.sqlite_schema) "
-              "SELECT o.schema, o.type = 'view', o.name, o.sql, EXISTS (SELECT 1 FROM objects t "
-              "WHERE t.type = 'trigger' AND t.tbl_name = o.name COLLATE NOCASE) FROM objects o "
-              "WHERE o.type IN ('table', 'view') AND o.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
-  std::vector<SchemaObject> objects;
-  int rc;
-  while ((rc = sqlite3_step(list.get())) == SQLITE_ROW) {
-    SchemaObject object;
-    object.schema = text_column(list.get(), 0);
-    object.view = sqlite3_column_int(list.get(), 1) != 0;
-    object.name = text_column(list.get(), 2);
-    const std::string sql = text_column(list.get(), 3);
-    if (!object.view) object.definition = sql;
-    object.has_triggers = sqlite3_column_int(list.get(), 4) != 0;
-    object.key = object.schema + '\n' + sql;
-    objects.push_back(std::move(object));
-  }
-  if (rc != SQLITE_DONE) throw DatabaseError::last_error_of(db);
-  return objects;
+// The type of an object in the temporary schema, empty when it has none.
+std::string temporary_object_type(sqlite3* db) {
+  StatementHandle read = prepare(db, "SELECT type FROM temp.sqlite_schema LIMIT 1");
+  const int rc = sqlite3_step(read.get());
+  if (rc == SQLITE_DONE) return {};
+  if (rc != SQLITE_ROW) throw DatabaseError::last_error_of(db);
+  const unsigned char* type = sqlite3_column_text(read.get(), 0);
+  return type == nullptr ? std::string("table") : reinterpret_cast<const char*>(type);
 }
 
 // Every column that an update may set; none when they cannot be read (a
@@ -128,7 +100,7 @@ std::vector<std::string> settable_columns(sqlite3* db, const SchemaObject& objec
   if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) return columns;
   StatementHandle list(raw);
   sqlite3_bind_text(raw, 1, object.name.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(raw, 2, object.schema.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(raw, 2, "main", -1, SQLITE_STATIC);
   while (sqlite3_step(raw) == SQLITE_ROW) {
     columns.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(raw, 0)));
   }
@@ -138,7 +110,7 @@ std::vector<std::string> settable_columns(sqlite3* db, const SchemaObject& objec
 // Statements that use object in every way a later call could, so that
 // preparing them resolves all it holds and all its triggers.
 std::vector<std::string> uses_of(sqlite3* db, const SchemaObject& object) {
-  const std::string target = quoted(object.schema) + "." + quoted(object.name);
+  const std::string target = "main." + quoted(object.name);
   std::vector<std::string> uses = {"SELECT * FROM " + target,
                                    "INSERT INTO " + target + " DEFAULT VALUES",
                                    "DELETE FROM " + target};
@@ -198,15 +170,19 @@ bool may_change_schema(sqlite3_stmt* statement) {
   return begins_with_word(text, "CREATE") || begins_with_word(text, "ALTER");
 }
 
-SchemaChangeCheck::SchemaChangeCheck(sqlite3* db, StatementAuthorizer& authorizer,
-                                     VerifiedSchema& verified)
+SchemaChangeCheck::SchemaChangeCheck(sqlite3* db, sqlite3_stmt* statement,
+                                     StatementAuthorizer& authorizer, VerifiedSchema& verified)
     : db_(db), authorizer_(authorizer), verified_(verified) {
+  const char* text = sqlite3_sql(statement);
+  const bool alter = text != nullptr && begins_with_word(first_word(text), "ALTER");
   if (sqlite3_get_autocommit(db_) != 0) {
     versions_before_ = schema_versions(db_);
     versions_read_ = true;
+    before_.emplace(db_, alter);
   }
   run(db_, kOpenSavepoint);
   open_ = true;
+  if (!before_) before_.emplace(db_, alter);
 }
 
 SchemaChangeCheck::~SchemaChangeCheck() {
@@ -221,33 +197,37 @@ SchemaChangeCheck::~SchemaChangeCheck() {
 }
 
 void SchemaChangeCheck::finish() {
-  std::vector<SchemaObject> objects;
+  std::vector<std::string> verified_now;
   if (!versions_read_ || schema_versions(db_) != versions_before_) {
     std::optional<ScratchDatabase> scratch;
     const auto refuse_if_refused = [](std::string refusal) {
       if (!refusal.empty()) throw DatabaseError(SQLITE_AUTH, refusal);
     };
-    objects = tables_and_views(db_);
-    for (const SchemaObject& object : objects) {
-      // What a view reads and what a trigger's body names may have appeared
-      // since they were made; a table without triggers resolves as it did.
-      if (!object.view && !object.has_triggers && verified_.contains(object.key)) continue;
+    // The authorizer refuses temporary schema as it is prepared, but for
+    // CREATE TRIGGER temp.name on a table of main, which SQLite asks about
+    // as a trigger of main.
+    if (const std::string type = temporary_object_type(db_); !type.empty()) {
+      throw DatabaseError(SQLITE_AUTH, temporary_schema_refused_text(type));
+    }
+    for (const SchemaObject& object : before_->affected_objects(db_)) {
+      looked_at_.push_back(object.name);
       for (const std::string& use : uses_of(db_, object)) {
         refuse_if_refused(refusal_in(db_, authorizer_, use));
       }
       // A table's checks and generated columns: added by ALTER TABLE, they
       // were never resolved in front of the authorizer. Its definition,
       // prepared afresh, resolves them.
-      if (!object.definition.empty()) {
+      if (object.changed && !object.definition.empty() && !verified_.contains(object.definition)) {
         if (!scratch) scratch.emplace();
         refuse_if_refused(refusal_in(scratch->db(), scratch->authorizer(), object.definition));
+        verified_now.push_back(object.definition);
       }
     }
   }
   run(db_, kReleaseSavepoint);
   open_ = false;
   if (verified_.size() > kMostVerified) verified_.clear();
-  for (const SchemaObject& object : objects) verified_.insert(object.key);
+  for (std::string& definition : verified_now) verified_.insert(std::move(definition));
 }
 
 }  // namespace tarnwick::bridges::sql

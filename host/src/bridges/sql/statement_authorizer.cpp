@@ -1,8 +1,9 @@
 #include "bridges/sql/statement_authorizer.h"
 
 #include <array>
-#include <cctype>
 #include <utility>
+
+#include "text/ascii_case.h"
 
 namespace tarnwick::bridges::sql {
 
@@ -62,13 +63,48 @@ bool named_in(const std::array<const char*, N>& names, const char* name) {
   return false;
 }
 
+// What an action creates, null for one that creates nothing.
+const char* created_kind(int action) {
+  switch (action) {
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+      return "table";
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
+      return "view";
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+      return "trigger";
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TEMP_INDEX:
+      return "index";
+    case SQLITE_CREATE_VTABLE:
+      return "virtual table";
+    default:
+      return nullptr;
+  }
+}
+
+bool is_temporary_creation(int action) {
+  return action == SQLITE_CREATE_TEMP_TABLE || action == SQLITE_CREATE_TEMP_VIEW ||
+         action == SQLITE_CREATE_TEMP_TRIGGER || action == SQLITE_CREATE_TEMP_INDEX;
+}
+
+bool in_temporary_schema(const char* database) {
+  return database != nullptr && sqlite3_stricmp(database, "temp") == 0;
+}
+
 }  // namespace
 
+std::string temporary_schema_refused_text(std::string_view kind) {
+  std::string text = "creating a temporary ";
+  text.append(kind);
+  text.append(" is not allowed: the connection serves later calls, which would see it");
+  return text;
+}
+
 std::string connection_setting_refused_text(std::string_view name) {
-  std::string text = "setting PRAGMA ";
-  for (const char c : name) {
-    text.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-  }
+  std::string text = "setting PRAGMA " + text::ascii_lowered(name);
   text.append(
       " is not allowed: the connection serves later calls, which keep the settings it opened "
       "with");
@@ -89,11 +125,23 @@ void StatementAuthorizer::install(sqlite3* db) { sqlite3_set_authorizer(db, &dec
 std::string StatementAuthorizer::take_refusal() { return std::exchange(refusal_, std::string()); }
 
 int StatementAuthorizer::decide(void* self, int action, const char* first, const char* second,
-                                const char*, const char*) noexcept {
-  return static_cast<StatementAuthorizer*>(self)->decide(action, first, second);
+                                const char* database, const char*) noexcept {
+  return static_cast<StatementAuthorizer*>(self)->decide(action, first, second, database);
 }
 
-int StatementAuthorizer::decide(int action, const char* first, const char* second) noexcept {
+int StatementAuthorizer::decide(int action, const char* first, const char* second,
+                                const char* database) noexcept {
+  // Temporary schema, in whichever spelling: SQLite asks with a TEMP code
+  // for CREATE TEMP or TEMPORARY and for names qualified with temp., and with
+  // the plain code and the database "temp" for a quoted "TEMP". or a virtual
+  // table. CREATE TRIGGER temp.name on a table of main is asked as a trigger
+  // of main: the schema change check finds it in the temporary schema.
+  if (const char* kind = created_kind(action); kind != nullptr) {
+    if (is_temporary_creation(action) || in_temporary_schema(database)) {
+      refusal_ = temporary_schema_refused_text(kind);
+      return SQLITE_DENY;
+    }
+  }
   switch (action) {
     case SQLITE_ATTACH:
       // first: the file name as written.

@@ -5,7 +5,8 @@
 // for later calls: the connection's own safety settings (trusted_schema,
 // writable_schema, the folders of temporary files), its locking mode, the
 // file's journal mode and every other setting of the connection or of the
-// process (see statement_authorizer.cpp).
+// process (see statement_authorizer.cpp), and temporary schema, which would
+// stay on the pooled connection and capture the names of later calls.
 #pragma once
 
 #include <sqlite3.h>
@@ -38,6 +39,12 @@ inline constexpr std::string_view kLockingModeRefusedText =
 inline constexpr std::string_view kJournalModeRefusedText =
     "setting PRAGMA journal_mode is not allowed: the database stays in "
     "write-ahead-log mode, which a crash cannot corrupt";
+
+// The refusal of creating a temporary kind ("table", "view", "trigger",
+// "index", "virtual table"): it lives on the connection, not in the file, so
+// every later call that connection serves would find it in place of, or in
+// front of, the database's own objects of that name.
+[[nodiscard]] std::string temporary_schema_refused_text(std::string_view kind);
 
 // The refusal of setting the pragma name (as the page wrote it): a setting of
 // the connection, or of the whole process, would outlive the call and change
@@ -73,7 +80,8 @@ class StatementAuthorizer {
  private:
   [[nodiscard]] static int decide(void* self, int action, const char* first, const char* second,
                                   const char* database, const char* trigger_or_view) noexcept;
-  [[nodiscard]] int decide(int action, const char* first, const char* second) noexcept;
+  [[nodiscard]] int decide(int action, const char* first, const char* second,
+                           const char* database) noexcept;
 
   bool stepping_ = false;
   std::string refusal_;  // one of the texts above

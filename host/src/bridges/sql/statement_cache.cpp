@@ -1,13 +1,15 @@
 #include "bridges/sql/statement_cache.h"
 
 #include <climits>
+#include <stdexcept>
 
 #include "bridges/sql/database_error.h"
 
 namespace tarnwick::bridges::sql {
 
 sqlite3_stmt* PreparedQuery::statement(sqlite3* db, std::string_view query, std::size_t index) {
-  while (index >= statements_.size() && !complete_) {
+  if (index < first_) throw std::logic_error("a statement let go was asked for again");
+  while (index >= first_ + statements_.size() && !complete_) {
     const std::string_view rest = query.substr(parsed_);
     if (rest.empty()) {
       complete_ = true;
@@ -19,7 +21,7 @@ sqlite3_stmt* PreparedQuery::statement(sqlite3* db, std::string_view query, std:
     sqlite3_stmt* raw = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v3(db, rest.data(), static_cast<int>(rest.size()),
-                                      SQLITE_PREPARE_PERSISTENT, &raw, &tail);
+                                      keeping_ ? SQLITE_PREPARE_PERSISTENT : 0, &raw, &tail);
     StatementHandle prepared(raw);
     if (rc != SQLITE_OK) throw DatabaseError::last_error_of(db);
     parsed_ += static_cast<std::size_t>(tail - rest.data());
@@ -28,33 +30,52 @@ sqlite3_stmt* PreparedQuery::statement(sqlite3* db, std::string_view query, std:
       complete_ = true;
       break;
     }
+    if (keeping_ && statements_.size() >= keep_) keeping_ = false;
+    // The statements before are done with: the run asks for them in order.
+    if (!keeping_) {
+      first_ += statements_.size();
+      statements_.clear();
+    }
     statements_.push_back(std::move(prepared));
   }
-  return index < statements_.size() ? statements_[index].get() : nullptr;
+  return index < first_ + statements_.size() ? statements_[index - first_].get() : nullptr;
 }
 
-PreparedQuery& StatementCache::find_or_add(std::string_view query) {
-  if (query.size() > kMostKeptQueryBytes) {
-    unkept_ = PreparedQuery{};
-    return unkept_;
+StatementCache::Lease StatementCache::lease(std::string_view query) {
+  if (query.size() > kMostCachedQueryBytes) {
+    uncached_.emplace(0);
+    return Lease(*this, *uncached_);
   }
   if (auto found = index_.find(query); found != index_.end()) {
     entries_.splice(entries_.begin(), entries_, found->second);
-    return found->second->second;
+    return Lease(*this, found->second->second);
   }
-  entries_.emplace_front(std::string(query), PreparedQuery{});
+  entries_.emplace_front(std::string(query), PreparedQuery(capacity_));
   index_.emplace(entries_.front().first, entries_.begin());
-  while (entries_.size() > capacity_) {
+  return Lease(*this, entries_.front().second);
+}
+
+std::size_t StatementCache::statement_count() const {
+  std::size_t count = 0;
+  for (const Entry& entry : entries_) count += entry.second.statement_count();
+  return count;
+}
+
+void StatementCache::settle() {
+  uncached_.reset();
+  // Only the text just run can have stopped keeping; it is the first.
+  if (!entries_.empty() && !entries_.front().second.keeping()) {
+    index_.erase(entries_.front().first);
+    entries_.pop_front();
+  }
+  std::size_t count = statement_count();
+  // The text just run holds at most the capacity, so it stays; a text of no
+  // statement at all (a comment) takes a place too.
+  while (entries_.size() > 1 && (count > capacity_ || entries_.size() > capacity_)) {
+    count -= entries_.back().second.statement_count();
     index_.erase(entries_.back().first);
     entries_.pop_back();
   }
-  return entries_.front().second;
-}
-
-std::size_t StatementCache::kept_query_bytes() const {
-  std::size_t bytes = 0;
-  for (const Entry& entry : entries_) bytes += entry.first.size();
-  return bytes;
 }
 
 }  // namespace tarnwick::bridges::sql

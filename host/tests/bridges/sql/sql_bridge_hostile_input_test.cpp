@@ -376,10 +376,10 @@ TEST_F(SqlHostileInputTest, SchemaObjectsThatCallARefusedFunctionAreRefusedWhenM
       "CREATE TRIGGER e AFTER INSERT ON t BEGIN INSERT INTO t SELECT load_extension(v) "
       "FROM w; END",
       "CREATE TRIGGER f INSTEAD OF INSERT ON w BEGIN SELECT load_extension('x'); END",
-      "CREATE TEMP TRIGGER g AFTER INSERT ON main.t BEGIN SELECT load_extension('x'); END",
+      "CREATE TRIGGER main.g AFTER INSERT ON main.t BEGIN SELECT load_extension('x'); END",
       "CREATE VIEW h AS SELECT fts3_tokenizer('simple')",
       "CREATE VIEW i AS SELECT \"load_extension\"('x') AS p",
-      "CREATE TEMP VIEW j AS SELECT fts3_tokenizer('simple')",
+      "CREATE VIEW main.j AS SELECT FTS3_TOKENIZER('simple') AS p",
       "CREATE TABLE k (x DEFAULT (load_extension('x')))",
       "CREATE TABLE l (x CHECK (load_extension(x)))",
       "CREATE TABLE m (x, y AS (fts3_tokenizer(x)))",
@@ -438,7 +438,73 @@ TEST_F(SqlHostileInputTest, ARefusedSchemaObjectIsFoundInATransactionAndOnceItRe
   EXPECT_EQ(select(*bridge_, "SELECT name FROM sqlite_schema WHERE name LIKE 'later%'").dump(),
             R"([{"name":"later"}])");
   execute(*bridge_, "DROP TRIGGER later");
+  // So is a view that calls it, with a view of that view, once the table it
+  // reads appears.
+  execute(*bridge_, "CREATE VIEW lazy AS SELECT load_extension(a) AS p FROM lazy_table");
+  execute(*bridge_, "CREATE VIEW lazier AS SELECT p FROM lazy");
+  EXPECT_EQ(error_of(*bridge_, "execute", statement("CREATE TABLE lazy_table (a)")),
+            refused(kNativeFunctionRefusedText));
+  execute(*bridge_, "DROP VIEW lazier; DROP VIEW lazy");
   expect_untouched("[]");
+}
+
+// Temporary schema lives on the pooled connection, not in the file: a
+// temporary table, view or trigger made by one call would capture the names
+// of every later call that connection serves (an insert landing in the
+// temporary table, a trigger eating it, a view answering in place of the
+// table). Refused in every spelling, it leaves the temporary schema empty and
+// a later insert lands in the database's own table.
+TEST_F(SqlHostileInputTest, TemporarySchemaIsRefusedInEverySpelling) {
+  const auto temporary = [](std::string_view kind) {
+    return refused(temporary_schema_refused_text(kind));
+  };
+  EXPECT_EQ(temporary_schema_refused_text("table"),
+            "creating a temporary table is not allowed: the connection serves later calls, "
+            "which would see it");
+  const std::vector<HostileCase> cases = {
+      {"CREATE TEMP TABLE t (v TEXT)", Json::array(), temporary("table")},
+      {"CREATE TEMPORARY TABLE t (v TEXT)", Json::array(), temporary("table")},
+      {"create temp table if not exists t(v)", Json::array(), temporary("table")},
+      {"CREATE TABLE temp.t (v TEXT)", Json::array(), temporary("table")},
+      {"CREATE TABLE \"TEMP\".t (v TEXT)", Json::array(), temporary("table")},
+      {"CREATE TEMP TABLE copy AS SELECT * FROM t", Json::array(), temporary("table")},
+      {"CREATE TEMP VIEW t AS SELECT 'shown instead' AS v", Json::array(), temporary("view")},
+      {"CREATE VIEW temp.w AS SELECT v FROM main.t", Json::array(), temporary("view")},
+      {"CREATE TEMP VIEW j AS SELECT fts3_tokenizer('simple')", Json::array(), temporary("view")},
+      {"CREATE TEMP TRIGGER eat AFTER INSERT ON main.t BEGIN DELETE FROM t WHERE rowid = "
+       "new.rowid; END",
+       Json::array(), temporary("trigger")},
+      {"CREATE TEMPORARY TRIGGER eat BEFORE INSERT ON t BEGIN SELECT RAISE(IGNORE); END",
+       Json::array(), temporary("trigger")},
+      {"CREATE TRIGGER temp.eat AFTER INSERT ON main.t BEGIN DELETE FROM t; END", Json::array(),
+       temporary("trigger")},
+      {"CREATE TEMP TRIGGER g AFTER INSERT ON main.t BEGIN SELECT load_extension('x'); END",
+       Json::array(), temporary("trigger")},
+      {"CREATE VIRTUAL TABLE temp.words USING fts3(body)", Json::array(),
+       temporary("virtual table")},
+      // What came before the refusal in the call's own transaction goes with it.
+      {"BEGIN; INSERT INTO t VALUES ('x'); CREATE TEMP TABLE t (v); COMMIT", Json::array(),
+       temporary("table") + std::string(kTransactionRolledBackNote)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    for (const char* command : {"execute", "select"}) {
+      EXPECT_EQ(error_of(*bridge_, command, statement(c.query, c.values)), c.error);
+    }
+    EXPECT_EQ(select(*bridge_, "SELECT name FROM temp.sqlite_schema").dump(), "[]");
+    // The same connection's next insert reaches the file's table.
+    execute(*bridge_, "INSERT INTO t VALUES ('later')");
+    PlainDatabase outside(folder_.path() / "tarnwick.db");
+    EXPECT_EQ(outside.text_of("SELECT group_concat(v) FROM main.t"), "later");
+    execute(*bridge_, "DELETE FROM t");
+    expect_untouched("[]");
+  }
+  // Tables, views and triggers of the database itself are still made.
+  execute(*bridge_, "CREATE TABLE main.kept (v); CREATE VIEW kept_view AS SELECT v FROM kept");
+  execute(*bridge_,
+          "CREATE TRIGGER copy AFTER INSERT ON t BEGIN INSERT INTO kept VALUES (new.v); END");
+  execute(*bridge_, "INSERT INTO t VALUES ('both')");
+  EXPECT_EQ(select(*bridge_, "SELECT v FROM kept_view").dump(), R"([{"v":"both"}])");
 }
 
 // Values and answers of gigabytes: SQLite makes no value past the length

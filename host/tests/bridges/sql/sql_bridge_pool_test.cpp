@@ -222,7 +222,8 @@ struct ReuseCase {
   bool same_connection;
 };
 
-// A TEMP table lives only as long as the connection that made it.
+// The last inserted row id is the connection's own: a later call on the same
+// connection still reads it, a new connection reads 0.
 TEST_F(SqlPoolTest, ConnectionsAreReplacedWhenIdleOrOldAtHandOut) {
   const std::vector<ReuseCase> cases = {
       {"defaults", SqlBridgeOptions{}.idle_timeout, SqlBridgeOptions{}.max_lifetime, true},
@@ -237,10 +238,11 @@ TEST_F(SqlPoolTest, ConnectionsAreReplacedWhenIdleOrOldAtHandOut) {
     options.max_lifetime = c.max_lifetime;
     SqlBridge& bridge = make_bridge(options);
     load(bridge);
-    execute(bridge, "CREATE TEMP TABLE mine (a)");
-    const commands::CommandResult seen =
-        call(bridge, "select", statement("SELECT * FROM temp.mine"));
-    EXPECT_EQ(seen.ok, c.same_connection) << seen.error;
+    execute(bridge,
+            "CREATE TABLE IF NOT EXISTS mine (a); INSERT OR REPLACE INTO mine (rowid, a) "
+            "VALUES (4242, 1)");
+    EXPECT_EQ(select(bridge, "SELECT last_insert_rowid() AS id").dump(),
+              c.same_connection ? R"([{"id":4242}])" : R"([{"id":0}])");
   }
 }
 
