@@ -2,27 +2,24 @@
 // forward through the page's routes, find, and print.
 import { By, until } from "selenium-webdriver";
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { startApp, type App } from "../support/app";
-import { startXvfb, type VirtualDisplay } from "../support/programs.mjs";
-import { Desktop } from "../support/desktop";
+import type { App } from "../support/app";
+import type { Desktop } from "../support/desktop";
+import { startAppOnOwnDisplay, type OnOwnDisplay } from "../support/own-display";
 import { waitFor } from "../support/programs.mjs";
 
 const kContentHeight = 900;
 
 describe("the browser keys", () => {
-  let display: VirtualDisplay;
+  let run: OnOwnDisplay;
   let app: App;
   let desktop: Desktop;
 
   beforeAll(async () => {
-    display = await startXvfb();
-    app = await startApp({ display: display.display });
-    desktop = new Desktop(display.display);
-    await desktop.focusWindow("Tarnwick");
+    run = await startAppOnOwnDisplay();
+    ({ app, desktop } = run);
   });
   afterAll(async () => {
-    await app?.close();
-    await display?.stop();
+    await run?.close();
   });
 
   const script = <T>(code: string, ...args: unknown[]) => app.driver.executeScript<T>(code, ...args);

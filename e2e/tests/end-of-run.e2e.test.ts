@@ -1,13 +1,13 @@
 // Closing the main window ends the run: nothing holds it back, and the SQL
 // bridge closes its connections on the way out, even under a statement that
 // would never end by itself.
-import { spawn } from "node:child_process";
 import { existsSync } from "node:fs";
 import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, type App } from "../support/app";
 import { programsOn, sendStatement, windowShown, writeLockHeld } from "../support/program-processes";
 import { waitFor } from "../support/programs.mjs";
+import { createKeptTable, databaseOf, whileASaveWaits } from "../support/slow-disk";
 
 describe("the end of the run", () => {
   let app: App;
@@ -19,12 +19,7 @@ describe("the end of the run", () => {
   });
 
   it("closes the database when the window is closed", async () => {
-    await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" });
-    await app.invoke("plugin:sql|execute", {
-      db: "sqlite:tarnwick.db",
-      query: "CREATE TABLE kept (value TEXT)",
-      values: [],
-    });
+    await createKeptTable(app);
     // SQLite removes the write-ahead log when the last connection closes.
     const log = path.join(app.appFolder, "tarnwick.db-wal");
     expect(existsSync(log)).toBe(true);
@@ -40,11 +35,19 @@ describe("the end of the run", () => {
 const kNeverEnds =
   "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT count(*) FROM c";
 
-// A save that, once it has the lock, still has work of its own to do (ten
-// thousand rows counted), where an interrupt would stop it.
-const kSlowSave =
-  "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 10000) " +
-  "SELECT 'saved' FROM (SELECT count(*) FROM c)";
+// Sends kNeverEnds from the page and waits for it to run.
+async function startNeverEnding(app: App): Promise<void> {
+  await sendStatement(app, kNeverEnds);
+  const database = databaseOf(app);
+  await waitFor("the statement to run", async () => (writeLockHeld(database) ? true : undefined), 15_000);
+}
+
+const waitForTheWindowToGo = (program: number) =>
+  waitFor("the window to go", async () => (windowShown(program) ? undefined : true), 20_000);
+
+// A hang guard, not a speed test: the grace is 5 s.
+const waitForTheProgramToEnd = (app: App) =>
+  waitFor("the program to end", async () => (programsOn(app.dataHome).length === 0 ? true : undefined), 20_000);
 
 describe("the end of the run while a statement runs", () => {
   let app: App;
@@ -56,16 +59,9 @@ describe("the end of the run while a statement runs", () => {
   });
 
   it("ends the program soon after the grace when the window is closed", async () => {
-    await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" });
-    await app.invoke("plugin:sql|execute", {
-      db: "sqlite:tarnwick.db",
-      query: "CREATE TABLE kept (value TEXT)",
-      values: [],
-    });
+    await createKeptTable(app);
     expect(programsOn(app.dataHome)).toHaveLength(1);
-    await sendStatement(app, kNeverEnds);
-    const database = path.join(app.appFolder, "tarnwick.db");
-    await waitFor("the statement to run", async () => (writeLockHeld(database) ? true : undefined), 15_000);
+    await startNeverEnding(app);
 
     const [program] = programsOn(app.dataHome);
     expect(windowShown(program!)).toBe(true);
@@ -73,12 +69,10 @@ describe("the end of the run while a statement runs", () => {
     // Answered only once the program has ended.
     const closing = app.driver.close().catch(() => {});
     // The window goes at once, while the statement still has its grace.
-    await waitFor("the window to go", async () => (windowShown(program!) ? undefined : true), 20_000);
+    await waitForTheWindowToGo(program!);
     console.log(`the window went ${Date.now() - closed} ms after it was closed`);
     expect(programsOn(app.dataHome)).toEqual([program]);
-    // A hang guard, not a speed test: the grace is 5 s.
-    const ended = async () => (programsOn(app.dataHome).length === 0 ? true : undefined);
-    await waitFor("the program to end", ended, 20_000);
+    await waitForTheProgramToEnd(app);
     await closing;
     console.log(`the program ended ${Date.now() - closed} ms after the window was closed`);
     expect(existsSync(path.join(app.appFolder, "tarnwick.db-wal"))).toBe(false);
@@ -97,34 +91,18 @@ describe("the end of the run while a save waits for a slow disk", () => {
   });
 
   it("keeps the save", async () => {
-    await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" });
-    await app.invoke("plugin:sql|execute", {
-      db: "sqlite:tarnwick.db",
-      query: "CREATE TABLE kept (value TEXT)",
-      values: [],
-    });
-    // Another connection holding the write lock stands for the slow disk.
-    const database = path.join(app.appFolder, "tarnwick.db");
-    const slowDisk = spawn("sqlite3", [database], { stdio: ["pipe", "ignore", "ignore"] });
-    try {
-      // It waits out the probe below, which takes the lock for a moment too.
-      slowDisk.stdin.write(".timeout 10000\nBEGIN IMMEDIATE;\n");
-      await waitFor("the slow disk to hold the lock", async () => (writeLockHeld(database) ? true : undefined), 15_000);
-      await sendStatement(app, kSlowSave);
-
+    await createKeptTable(app);
+    const { closing } = await whileASaveWaits(app, async () => {
       const [program] = programsOn(app.dataHome);
       // Answered only once the program has ended.
       const closing = app.driver.close().catch(() => {});
-      await waitFor("the window to go", async () => (windowShown(program!) ? undefined : true), 20_000);
+      await waitForTheWindowToGo(program!);
       // The disk takes a second more.
       await new Promise((resolve) => setTimeout(resolve, 1_000));
-      slowDisk.stdin.end("ROLLBACK;\n.quit\n");
-      const ended = async () => (programsOn(app.dataHome).length === 0 ? true : undefined);
-      await waitFor("the program to end", ended, 20_000);
-      await closing;
-    } finally {
-      slowDisk.kill();
-    }
+      return { closing };
+    });
+    await waitForTheProgramToEnd(app);
+    await closing;
     expect(await app.dbQuery("SELECT value FROM kept")).toEqual([{ value: "saved" }]);
   });
 });
@@ -141,30 +119,15 @@ describe.each(["SIGTERM", "SIGINT", "SIGHUP"] as const)("%s while a save waits f
   });
 
   it("takes the window away, keeps the save, folds the log and ends with status 0", async () => {
-    await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" });
-    await app.invoke("plugin:sql|execute", {
-      db: "sqlite:tarnwick.db",
-      query: "CREATE TABLE kept (value TEXT)",
-      values: [],
-    });
-    const database = path.join(app.appFolder, "tarnwick.db");
-    const slowDisk = spawn("sqlite3", [database], { stdio: ["pipe", "ignore", "ignore"] });
-    try {
-      slowDisk.stdin.write(".timeout 10000\nBEGIN IMMEDIATE;\n");
-      await waitFor("the slow disk to hold the lock", async () => (writeLockHeld(database) ? true : undefined), 15_000);
-      await sendStatement(app, kSlowSave);
-
+    await createKeptTable(app);
+    await whileASaveWaits(app, async () => {
       const [program] = programsOn(app.dataHome);
       process.kill(program!, signal);
-      await waitFor("the window to go", async () => (windowShown(program!) ? undefined : true), 20_000);
+      await waitForTheWindowToGo(program!);
       // The save still has its grace.
       expect(programsOn(app.dataHome)).toEqual([program]);
-      slowDisk.stdin.end("ROLLBACK;\n.quit\n");
-      const ended = async () => (programsOn(app.dataHome).length === 0 ? true : undefined);
-      await waitFor("the program to end", ended, 20_000);
-    } finally {
-      slowDisk.kill();
-    }
+    });
+    await waitForTheProgramToEnd(app);
     expect(await waitFor("the exit status", () => app.exitStatus(), 10_000)).toBe(0);
     expect(existsSync(path.join(app.appFolder, "tarnwick.db-wal"))).toBe(false);
     expect(await app.dbQuery("SELECT value FROM kept")).toEqual([{ value: "saved" }]);
@@ -181,23 +144,15 @@ describe("a second signal during the grace", () => {
   });
 
   it("ends the program at once, by that signal", async () => {
-    await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" });
-    await app.invoke("plugin:sql|execute", {
-      db: "sqlite:tarnwick.db",
-      query: "CREATE TABLE kept (value TEXT)",
-      values: [],
-    });
-    await sendStatement(app, kNeverEnds);
-    const database = path.join(app.appFolder, "tarnwick.db");
-    await waitFor("the statement to run", async () => (writeLockHeld(database) ? true : undefined), 15_000);
+    await createKeptTable(app);
+    await startNeverEnding(app);
 
     const [program] = programsOn(app.dataHome);
     process.kill(program!, "SIGTERM");
-    await waitFor("the window to go", async () => (windowShown(program!) ? undefined : true), 20_000);
+    await waitForTheWindowToGo(program!);
     expect(programsOn(app.dataHome)).toEqual([program]);
     process.kill(program!, "SIGINT");
-    const ended = async () => (programsOn(app.dataHome).length === 0 ? true : undefined);
-    await waitFor("the program to end", ended, 20_000);
+    await waitForTheProgramToEnd(app);
     // Status 0 would mean that the grace ran out instead.
     expect(await waitFor("the exit status", () => app.exitStatus(), 10_000)).toBe(128 + 2);
     expect(await app.dbQuery("SELECT name FROM sqlite_master WHERE name = 'kept'")).toEqual([{ name: "kept" }]);

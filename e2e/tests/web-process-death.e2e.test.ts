@@ -9,18 +9,13 @@
 // has been killed nothing here goes through WebDriver: the page's own start
 // shows that it runs again, as it puts the default categories back into a
 // database that lacks them.
-import { spawn } from "node:child_process";
-import path from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { startApp, type App } from "../support/app";
-import { Desktop } from "../support/desktop";
-import { programsOn, sendStatement, webProcessesOf, writeLockHeld } from "../support/program-processes";
-import { startXvfb, waitFor, type VirtualDisplay } from "../support/programs.mjs";
-
-// A save that waits for the lock and then has work of its own to do.
-const kSlowSave =
-  "INSERT INTO kept WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c LIMIT 10000) " +
-  "SELECT 'saved' FROM (SELECT count(*) FROM c)";
+import { kDatabase, startApp, type App } from "../support/app";
+import type { Desktop } from "../support/desktop";
+import { startAppOnOwnDisplay, type OnOwnDisplay } from "../support/own-display";
+import { programsOn, webProcessesOf } from "../support/program-processes";
+import { waitFor } from "../support/programs.mjs";
+import { createKeptTable, whileASaveWaits } from "../support/slow-disk";
 
 const kDefaultCategories = 8;
 
@@ -64,25 +59,11 @@ describe("a web process that dies once", () => {
 
   it("is replaced by the page as at start, and the save that ran meanwhile is kept without a fault", async () => {
     await waitForThePageToStart(app);
-    await app.invoke("plugin:sql|load", { db: "sqlite:tarnwick.db" });
-    await app.invoke("plugin:sql|execute", {
-      db: "sqlite:tarnwick.db",
-      query: "CREATE TABLE kept (value TEXT)",
-      values: [],
-    });
-    await app.invoke("plugin:sql|execute", { db: "sqlite:tarnwick.db", query: "DELETE FROM categories", values: [] });
-    const database = path.join(app.appFolder, "tarnwick.db");
-    const slowDisk = spawn("sqlite3", [database], { stdio: ["pipe", "ignore", "ignore"] });
+    await createKeptTable(app);
+    await app.invoke("plugin:sql|execute", { db: kDatabase, query: "DELETE FROM categories", values: [] });
     const [program] = programsOn(app.dataHome);
-    try {
-      slowDisk.stdin.write(".timeout 10000\nBEGIN IMMEDIATE;\n");
-      await waitFor("the slow disk to hold the lock", async () => (writeLockHeld(database) ? true : undefined), 15_000);
-      await sendStatement(app, kSlowSave);
-      await killWebProcesses(program!);
-    } finally {
-      // The save goes on now, with nobody left to take its answer.
-      slowDisk.stdin.end("ROLLBACK;\n.quit\n");
-    }
+    // The save goes on once the lock is let go, with nobody left to take its answer.
+    await whileASaveWaits(app, () => killWebProcesses(program!));
     await waitForThePageToStart(app);
     await waitFor(
       "the save",
@@ -97,18 +78,15 @@ describe("a web process that dies once", () => {
 });
 
 describe("a web process that dies again soon after", () => {
-  let display: VirtualDisplay;
+  let run: OnOwnDisplay;
   let app: App;
   let desktop: Desktop;
   beforeAll(async () => {
-    display = await startXvfb();
-    app = await startApp({ display: display.display });
-    desktop = new Desktop(display.display);
-    await desktop.focusWindow("Tarnwick");
+    run = await startAppOnOwnDisplay();
+    ({ app, desktop } = run);
   });
   afterAll(async () => {
-    await app?.close();
-    await display?.stop();
+    await run?.close();
   });
 
   it("is left stopped with its notice, and F5 loads the page again", async () => {
