@@ -2,17 +2,14 @@
 # and embedded at build time as constant data. The drawing program that made
 # them (and host/resources/tarnwick.png) is built only on request:
 #   cmake --build <dir> --target window-icon
+include(${CMAKE_CURRENT_LIST_DIR}/embed_at_build.cmake)
+
 set(tarnwick_icon_rgba ${CMAKE_CURRENT_SOURCE_DIR}/resources/tarnwick-icon.rgba)
 set(tarnwick_icon_embedder ${CMAKE_CURRENT_SOURCE_DIR}/tools/icon/embed_pixels.cmake)
 set(tarnwick_icon_source ${TARNWICK_GENERATED_DIR}/window_icon_pixels.cpp)
 
-add_custom_command(
-  OUTPUT ${tarnwick_icon_source}
-  COMMAND ${CMAKE_COMMAND} -DINPUT=${tarnwick_icon_rgba} -DOUTPUT=${tarnwick_icon_source}
-          -P ${tarnwick_icon_embedder}
-  DEPENDS ${tarnwick_icon_rgba} ${tarnwick_icon_embedder}
-  COMMENT "Embedding the window icon's pixels"
-  VERBATIM)
+tarnwick_embed_at_build(${tarnwick_icon_rgba} ${tarnwick_icon_source} ${tarnwick_icon_embedder}
+  "Embedding the window icon's pixels")
 list(APPEND tarnwick_generated_sources ${tarnwick_icon_source})
 
 find_package(PNG QUIET)
