@@ -11,13 +11,12 @@
 // database that lacks them.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { kDatabase, startApp, type App } from "../support/app";
+import { kDefaultCategoryNames } from "../support/default-categories";
 import type { Desktop } from "../support/desktop";
 import { startAppOnOwnDisplay, type OnOwnDisplay } from "../support/own-display";
 import { programsOn, webProcessesOf } from "../support/program-processes";
 import { waitFor } from "../support/programs.mjs";
 import { createKeptTable, whileASaveWaits } from "../support/slow-disk";
-
-const kDefaultCategories = 8;
 
 // Kills the window's web processes and waits for the window's process to
 // start another: answers the new one's process id.
@@ -44,7 +43,7 @@ const categoryCount = async (app: App) => Number((await app.dbQuery("SELECT coun
 const waitForThePageToStart = (app: App) =>
   waitFor(
     "the page to start again",
-    async () => ((await categoryCount(app)) === kDefaultCategories ? true : undefined),
+    async () => ((await categoryCount(app)) === kDefaultCategoryNames.length ? true : undefined),
     30_000,
   );
 

@@ -6,22 +6,11 @@
 import { By } from "selenium-webdriver";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { kDatabase, startApp, type App } from "../../support/app";
+import { kDefaultCategoryNames } from "../../support/default-categories";
 import { button, find, findByText, textOf, typeInto, waitForRows, waitForSchema } from "./flowSupport";
 
 const kProjectColumns =
   "(id INTEGER PRIMARY KEY AUTOINCREMENT,name TEXT NOT NULL,description TEXT,category TEXT,status TEXT DEFAULT 'Idea',priority TEXT DEFAULT 'Normal',progress INTEGER DEFAULT 0,cover_image_path TEXT,created_at TEXT DEFAULT CURRENT_TIMESTAMP,updated_at TEXT DEFAULT CURRENT_TIMESTAMP);";
-
-// The default categories by name, as the interface lists them.
-const kCategories = [
-  "Apps / Tools",
-  "Art / Visual Identity",
-  "Automation",
-  "Game Dev",
-  "Hardware / Mods",
-  "Media",
-  "Music / Guitars",
-  "Website / Brand",
-];
 
 const kTemporarySchema: { query: string; kind: string }[] = [
   { query: `CREATE TEMP TABLE projects ${kProjectColumns}`, kind: "table" },
@@ -98,7 +87,7 @@ describe("temporary schema from the page", () => {
     const options = await Promise.all(
       (await categorySelect.findElements(By.css("option"))).map((option) => textOf(option)),
     );
-    expect(options).toEqual(["Choose category", ...kCategories]);
+    expect(options).toEqual(["Choose category", ...kDefaultCategoryNames]);
     await typeInto(await dialog.findElement(By.css('input[placeholder="Name"]')), "Made in the window");
     await (await button(driver, "Create Project", ".modal-actions")).click();
     await findByText(driver, ".tarn-card h3", "Made in the window");
@@ -110,7 +99,7 @@ describe("temporary schema from the page", () => {
       (rows) => Number(rows[0]?.count) === 1,
     );
     expect(await app.dbQuery("SELECT name FROM categories ORDER BY name")).toEqual(
-      kCategories.map((name) => ({ name })),
+      kDefaultCategoryNames.map((name) => ({ name })),
     );
   });
 });
