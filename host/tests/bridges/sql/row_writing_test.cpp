@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "bridges/sql/sql_test_support.h"
 #include "bridges/sql/sqlite_handles.h"
 
 namespace tarnwick::bridges::sql {
@@ -13,12 +14,6 @@ namespace {
 
 class RowWritingTest : public ::testing::Test {
  protected:
-  RowWritingTest() {
-    sqlite3* raw = nullptr;
-    sqlite3_open(":memory:", &raw);
-    db_.reset(raw);
-  }
-
   // Every row of query, each written with one RowWriter, one per line.
   std::string rows_of(const std::string& query) {
     sqlite3_stmt* raw = nullptr;
@@ -35,7 +30,7 @@ class RowWritingTest : public ::testing::Test {
     return out;
   }
 
-  DatabaseHandle db_;
+  DatabaseHandle db_ = test_support::in_memory_database();
 };
 
 TEST_F(RowWritingTest, WritesEachStoredTypeInColumnOrder) {

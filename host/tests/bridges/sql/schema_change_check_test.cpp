@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bridges/sql/sql_test_support.h"
 #include "bridges/sql/sqlite_handles.h"
 #include "bridges/sql/statement_authorizer.h"
 
@@ -37,9 +38,7 @@ constexpr const char* kSchema =
 class SchemaChangeCheckTest : public ::testing::Test {
  protected:
   SchemaChangeCheckTest() {
-    sqlite3* raw = nullptr;
-    sqlite3_open(":memory:", &raw);
-    db_.reset(raw);
+    db_ = test_support::in_memory_database();
     sqlite3_exec(db_.get(), kSchema, nullptr, nullptr, nullptr);
     authorizer_.install(db_.get());
   }

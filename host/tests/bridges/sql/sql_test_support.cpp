@@ -104,6 +104,14 @@ std::function<void()> Milestone::hook(const std::shared_ptr<Milestone>& mileston
   return [milestone] { milestone->reach(); };
 }
 
+DatabaseHandle in_memory_database() {
+  sqlite3* raw = nullptr;
+  const int rc = sqlite3_open(":memory:", &raw);
+  DatabaseHandle db(raw);
+  if (rc != SQLITE_OK) throw std::runtime_error(std::string("open failed: ") + sqlite3_errstr(rc));
+  return db;
+}
+
 PlainDatabase::PlainDatabase(const std::filesystem::path& file) {
   if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
     throw std::runtime_error(std::string("open failed: ") + sqlite3_errmsg(db_));

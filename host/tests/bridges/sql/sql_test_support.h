@@ -1,6 +1,7 @@
 // What the SQL bridge's tests share: a temporary application folder, sending
 // a command and waiting for its answer, a gate that holds connections busy,
-// and a plain SQLite connection that looks at the file from outside.
+// a plain SQLite connection that looks at the file from outside, and an
+// empty database in memory.
 #pragma once
 
 #include <sqlite3.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "bridges/sql/sql_bridge.h"
+#include "bridges/sql/sqlite_handles.h"
 #include "commands/command.h"
 #include "common/temporary_folder.h"
 
@@ -89,5 +91,8 @@ class PlainDatabase {
  private:
   sqlite3* db_ = nullptr;
 };
+
+// An empty database in memory, on a connection of the test's own.
+DatabaseHandle in_memory_database();
 
 }  // namespace tarnwick::bridges::sql::test_support

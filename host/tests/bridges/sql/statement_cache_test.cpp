@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <string>
 
+#include "bridges/sql/sql_test_support.h"
 #include "bridges/sql/sqlite_handles.h"
 
 namespace tarnwick::bridges::sql {
@@ -18,11 +19,6 @@ constexpr std::size_t kCapacity = 100;
 
 class StatementCacheTest : public ::testing::Test {
  protected:
-  StatementCacheTest() {
-    sqlite3* raw = nullptr;
-    sqlite3_open(":memory:", &raw);
-    db_.reset(raw);
-  }
   ~StatementCacheTest() override {
     // The cache's statements go before the connection does.
     cache_.reset();
@@ -59,7 +55,7 @@ class StatementCacheTest : public ::testing::Test {
     return text;
   }
 
-  DatabaseHandle db_;
+  DatabaseHandle db_ = test_support::in_memory_database();
   std::optional<StatementCache> cache_{std::in_place, kCapacity};
 };
 
