@@ -6,39 +6,38 @@ import { readdirSync, readFileSync } from "node:fs";
 import { expect, inject } from "vitest";
 import type { App } from "./app";
 
+// The processes whose entries under /proc pass the test; one that ends
+// meanwhile, or is not ours to read, does not.
+function processesWhere(test: (entry: string) => boolean): number[] {
+  return readdirSync("/proc")
+    .filter((entry) => {
+      if (!/^\d+$/.test(entry)) return false;
+      try {
+        return test(entry);
+      } catch {
+        return false;
+      }
+    })
+    .map(Number);
+}
+
 // The program's processes that run on dataHome (a process that has ended
 // and is not yet reaped has no command line left).
 export function programsOn(dataHome: string): number[] {
-  const found: number[] = [];
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const command = readFileSync(`/proc/${entry}/cmdline`, "utf8");
-      if (!command.includes("tarnwick-e2e-host")) continue;
-      const environment = readFileSync(`/proc/${entry}/environ`, "utf8").split("\0");
-      if (environment.includes(`XDG_DATA_HOME=${dataHome}`)) found.push(Number(entry));
-    } catch {
-      // Gone meanwhile, or not ours to read.
-    }
-  }
-  return found;
+  return processesWhere(
+    (entry) =>
+      readFileSync(`/proc/${entry}/cmdline`, "utf8").includes("tarnwick-e2e-host") &&
+      readFileSync(`/proc/${entry}/environ`, "utf8").split("\0").includes(`XDG_DATA_HOME=${dataHome}`),
+  );
 }
 
 // The WebKitWebProcess children of the program's process.
 export function webProcessesOf(program: number): number[] {
-  const found: number[] = [];
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (parent !== program) continue;
-      if (readFileSync(`/proc/${entry}/cmdline`, "utf8").includes("WebKitWebProcess")) found.push(Number(entry));
-    } catch {
-      // Gone meanwhile.
-    }
-  }
-  return found;
+  return processesWhere((entry) => {
+    const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+    const parent = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+    return parent === program && readFileSync(`/proc/${entry}/cmdline`, "utf8").includes("WebKitWebProcess");
+  });
 }
 
 // Whether the program's process shows a window on the display (the run's
