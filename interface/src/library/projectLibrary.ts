@@ -1,7 +1,7 @@
 // What the library knows of a project, apart from any screen: the group of
 // projects without a category, the cover picture's address, initials and
-// status classes, and how projects are searched, grouped and drawn. Screens
-// and components alike build on it.
+// status classes, and how projects are searched and grouped. Screens and
+// components alike build on it.
 import { toAssetUrl, type Project } from "../data";
 import { isArchivedStatus, type ProjectStatus } from "../words";
 
@@ -82,38 +82,4 @@ export function groupByCategory<T extends LibraryRow>(projects: readonly T[]): C
   return [...groups]
     .map(([category, members]) => ({ category, projects: members }))
     .sort((a, b) => a.category.localeCompare(b.category));
-}
-
-// The ids of the cards the open groups draw, given the ids drawn so far
-// (`null`: every card of every open group). A collapsed group draws none.
-export function drawnIds(
-  groups: readonly CategoryGroup<{ id: number }>[],
-  isCollapsed: (category: string) => boolean,
-  drawn: ReadonlySet<number> | null,
-): Set<number> {
-  const ids = new Set<number>();
-  for (const group of groups) {
-    if (isCollapsed(group.category)) continue;
-    for (const { id } of group.projects) if (drawn === null || drawn.has(id)) ids.add(id);
-  }
-  return ids;
-}
-
-// The next cards to draw while a large library fills in: up to `limit` ids
-// of the open groups' cards not drawn yet, from the top of the page down.
-export function nextToDraw(
-  groups: readonly CategoryGroup<{ id: number }>[],
-  isCollapsed: (category: string) => boolean,
-  drawn: ReadonlySet<number>,
-  limit: number,
-): number[] {
-  const next: number[] = [];
-  for (const group of groups) {
-    if (isCollapsed(group.category)) continue;
-    for (const { id } of group.projects) {
-      if (next.length >= limit) return next;
-      if (!drawn.has(id)) next.push(id);
-    }
-  }
-  return next;
 }

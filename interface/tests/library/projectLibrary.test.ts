@@ -1,12 +1,5 @@
 import { describe, expect, it } from "vitest";
-import {
-  filterProjects,
-  groupByCategory,
-  drawnIds,
-  initials,
-  nextToDraw,
-  statusClass,
-} from "../../src/library/projectLibrary";
+import { filterProjects, groupByCategory, initials, statusClass } from "../../src/library/projectLibrary";
 
 describe("initials", () => {
   it.each([
@@ -86,34 +79,5 @@ describe("filterProjects", () => {
     const nameless = [...rows, { name: null, category: "Media", status: "Active" }];
     expect(filterProjects(nameless, "media", "All").map((project) => project.category)).toEqual(["Media"]);
     expect(filterProjects(nameless, "amp", "All").map((project) => project.name)).toEqual(["Amp Rebuild"]);
-  });
-});
-
-describe("filling in the cards", () => {
-  const cards = (...ids: number[]) => ids.map((id) => ({ id }));
-  const groups = [
-    { category: "A", projects: cards(1, 2, 3) },
-    { category: "B", projects: cards(4, 5) },
-    { category: "C", projects: cards(6) },
-  ];
-
-  it.each<[string, string[], number[], number, number[]]>([
-    ["cuts inside a group", [], [], 2, [1, 2]],
-    ["runs into the next group", [], [], 4, [1, 2, 3, 4]],
-    ["skips the cards drawn already, wherever they are", [], [1, 3, 4], 2, [2, 5]],
-    ["skips a collapsed group", ["A"], [], 2, [4, 5]],
-    ["has nothing left once every open card is drawn", ["C"], [1, 2, 3, 4, 5], 10, []],
-    ["draws nothing of an empty limit", [], [], 0, []],
-  ])("next: %s", (_case, collapsed, drawn, limit, expected) => {
-    expect(nextToDraw(groups, (name) => collapsed.includes(name), new Set(drawn), limit)).toEqual(expected);
-  });
-
-  it.each<[string, string[], number[] | null, number[]]>([
-    ["every card of the open groups when all are drawn", ["B"], null, [1, 2, 3, 6]],
-    ["the drawn cards the groups still hold", [], [2, 6, 9], [2, 6]],
-    ["none of a collapsed group", ["A"], [2, 6], [6]],
-  ])("drawn: %s", (_case, collapsed, drawn, expected) => {
-    const ids = drawnIds(groups, (name) => collapsed.includes(name), drawn === null ? null : new Set(drawn));
-    expect([...ids]).toEqual(expected);
   });
 });
