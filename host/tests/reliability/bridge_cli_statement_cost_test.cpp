@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bridges/sql/sql_test_support.h"
+#include "common/address_sanitizer.h"
 #include "reliability/bridge_cli_requests.h"
 
 namespace tarnwick::reliability {
@@ -38,6 +39,11 @@ std::string answer_to(testing::BridgeCliProcess& cli, const std::string& request
 
 // Before, each such call left about 180 MiB of prepared statements behind.
 TEST(BridgeCliStatementCost, CallsOfManyStatementsLeaveTheMemoryWhereItWas) {
+  // AddressSanitizer keeps freed memory in quarantine and runs each of these
+  // calls for about a minute, so the resident size says nothing there.
+  if (tarnwick::testing::kUnderAddressSanitizer) {
+    GTEST_SKIP() << "under AddressSanitizer freed memory stays resident in its quarantine";
+  }
   TemporaryFolder home;
   auto cli = start_bridge_cli(home.path());
   ASSERT_EQ(answer_to(cli, load_request(1)), R"({"id":1,"ok":"sqlite:tarnwick.db"})");
