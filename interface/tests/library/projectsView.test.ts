@@ -1,6 +1,5 @@
 import { mount, type VueWrapper } from "@vue/test-utils";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { nextTick } from "vue";
+import { afterEach, describe, expect, it, vi } from "vitest";
 import { ensureSchema } from "../../src/data";
 import type { Project } from "../../src/data";
 import ProjectsView from "../../src/views/ProjectsView.vue";
@@ -14,6 +13,7 @@ import {
   type SeedProject,
 } from "../shell/screenHarness";
 import { present } from "../support/present";
+import { useHeldFrames } from "../support/heldFrames";
 
 const bridge = useScreenBridge();
 let wrapper: VueWrapper | undefined;
@@ -107,24 +107,32 @@ describe("ProjectsView loading and grouping", () => {
     expect(await choices()).toHaveLength(9);
   });
 
-  it("ends the load at a failed projects read: no categories read follows", async () => {
+  // One project stored, then the library mounted with its read of table
+  // failing as the host fails it; returns once the screen has met the failure.
+  async function mountWithFailingRead(table: "projects" | "categories") {
     await seedProjects(bridge(), [{ name: "Pedal", category: "Music / Guitars" }]);
     const pageBridge = window.__TARNWICK_BRIDGE__;
     const send = pageBridge.invoke.bind(pageBridge);
     pageBridge.invoke = (command, args, options) =>
-      command === "plugin:sql|select" && typeof args.query === "string" && args.query.includes(" FROM projects")
+      command === "plugin:sql|select" && typeof args.query === "string" && args.query.includes(` FROM ${table}`)
         ? // The page bridge rejects with the host's error text, not an Error.
           // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors
           Promise.reject("database is locked")
         : send(command, args, options);
     const failures: unknown[] = [];
-    wrapper = mount(ProjectsView, {
+    const view = mount(ProjectsView, {
       global: { plugins: [memoryRouter()], config: { errorHandler: (error) => failures.push(error) } },
     });
+    wrapper = view;
     await bridge().idle();
     await vi.waitFor(() => {
       expect(failures).toEqual(["database is locked"]);
     });
+    return view;
+  }
+
+  it("ends the load at a failed projects read: no categories read follows", async () => {
+    const view = await mountWithFailingRead("projects");
     await bridge().idle();
 
     expect(
@@ -132,32 +140,16 @@ describe("ProjectsView loading and grouping", () => {
         .statements()
         .filter((statement) => statement.query.includes(" FROM categories")),
     ).toEqual([]);
-    expect(countLine(wrapper)).toBe("0 projects across 0 categories");
-    expect(wrapper.find(".empty-state").text()).toBe("No projects found.");
+    expect(countLine(view)).toBe("0 projects across 0 categories");
+    expect(view.find(".empty-state").text()).toBe("No projects found.");
   });
 
   it("keeps the projects drawn when the categories read fails", async () => {
-    await seedProjects(bridge(), [{ name: "Pedal", category: "Music / Guitars" }]);
-    const pageBridge = window.__TARNWICK_BRIDGE__;
-    const send = pageBridge.invoke.bind(pageBridge);
-    pageBridge.invoke = (command, args, options) =>
-      command === "plugin:sql|select" && typeof args.query === "string" && args.query.includes(" FROM categories")
-        ? // The page bridge rejects with the host's error text, not an Error.
-          // eslint-disable-next-line @typescript-eslint/prefer-promise-reject-errors
-          Promise.reject("database is locked")
-        : send(command, args, options);
-    const failures: unknown[] = [];
-    wrapper = mount(ProjectsView, {
-      global: { plugins: [memoryRouter()], config: { errorHandler: (error) => failures.push(error) } },
-    });
-    await bridge().idle();
-    await vi.waitFor(() => {
-      expect(failures).toEqual(["database is locked"]);
-    });
+    const view = await mountWithFailingRead("categories");
 
-    expect(cardNames(wrapper)).toEqual(["Pedal"]);
-    expect(countLine(wrapper)).toBe("1 projects across 1 categories");
-    expect(wrapper.find(".empty-state").exists()).toBe(false);
+    expect(cardNames(view)).toEqual(["Pedal"]);
+    expect(countLine(view)).toBe("1 projects across 1 categories");
+    expect(view.find(".empty-state").exists()).toBe(false);
   });
 
   it("words the count line the same for one project in one category", async () => {
@@ -367,38 +359,9 @@ describe("ProjectsView New Project dialog", () => {
 describe("ProjectsView with a large library", () => {
   // Frames come only when the test draws one, and the messages posted from
   // them only once it has, so each step of the fill is seen.
-  let frames = new Map<number, FrameRequestCallback>();
-  let lastFrame = 0;
-  let messages: (() => void)[] = [];
-  class HeldChannel {
-    port1 = { onmessage: null as null | (() => void), close: () => (this.port1.onmessage = null) };
-    port2 = { postMessage: () => messages.push(() => this.port1.onmessage?.()) };
-  }
-  beforeEach(() => {
-    frames = new Map();
-    messages = [];
-    vi.stubGlobal("requestAnimationFrame", (callback: FrameRequestCallback) => {
-      frames.set(++lastFrame, callback);
-      return lastFrame;
-    });
-    vi.stubGlobal("cancelAnimationFrame", (id: number) => frames.delete(id));
-    vi.stubGlobal("MessageChannel", HeldChannel);
-  });
-  afterEach(() => {
-    vi.unstubAllGlobals();
-  });
-
-  async function runFrameCallbacks() {
-    const due = [...frames.values()];
-    frames.clear();
-    for (const callback of due) callback(performance.now());
-    await nextTick();
-  }
-
-  async function deliverMessages() {
-    while (messages.length > 0) present(messages.shift())();
-    await nextTick();
-  }
+  const held = useHeldFrames();
+  const runFrameCallbacks = () => held.runFrame();
+  const deliverMessages = () => held.deliverMessages();
 
   // A rendered frame, then every message posted since, in order.
   async function drawFrame() {
@@ -407,8 +370,8 @@ describe("ProjectsView with a large library", () => {
   }
 
   async function settle() {
-    for (let frame = 0; frame < 100 && frames.size + messages.length > 0; frame++) await drawFrame();
-    expect(frames.size + messages.length).toBe(0);
+    for (let frame = 0; frame < 100 && held.pending() > 0; frame++) await drawFrame();
+    expect(held.pending()).toBe(0);
   }
 
   const kCount = 250;
