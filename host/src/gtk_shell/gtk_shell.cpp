@@ -105,6 +105,7 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
     gtk_main();
   }
 
+  page_bridge.finish_reads();
   builder.bridges.notify_exit();
   return 0;
 }

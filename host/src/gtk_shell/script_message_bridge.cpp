@@ -223,6 +223,16 @@ ScriptMessageBridge::~ScriptMessageBridge() {
 
 void ScriptMessageBridge::set_web_view(WebKitWebView* view) { view_.reset(view); }
 
+void ScriptMessageBridge::finish_reads() {
+  g_signal_handlers_disconnect_by_data(content_.get(), this);
+  if (!reader_) return;
+  // Joining the reader finishes its queue; each read then waits on the main
+  // context, which no loop runs any more.
+  reader_.reset();
+  while (receiver_->reading > 0 && g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
 gboolean ScriptMessageBridge::on_script_message_with_reply_received(WebKitUserContentManager*,
                                                                     JSCValue* value,
                                                                     WebKitScriptMessageReply* reply,

@@ -42,6 +42,12 @@ class ScriptMessageBridge {
   ScriptMessageBridge(const ScriptMessageBridge&) = delete;
   ScriptMessageBridge& operator=(const ScriptMessageBridge&) = delete;
 
+  // Main thread, once the loop has ended: takes no more messages, waits for
+  // the reads under way and dispatches what they read, in order, so that a
+  // long call posted just before the end of the run has the same grace as
+  // every other call.
+  void finish_reads();
+
   // Main thread. The view whose address decides whether a call comes from
   // the embedded page; while there is none, no call counts as local. Held
   // weakly: it goes when the view does.

@@ -360,13 +360,11 @@ describe("ProjectsView with a large library", () => {
   // Frames come only when the test draws one, and the messages posted from
   // them only once it has, so each step of the fill is seen.
   const held = useHeldFrames();
-  const runFrameCallbacks = () => held.runFrame();
-  const deliverMessages = () => held.deliverMessages();
 
   // A rendered frame, then every message posted since, in order.
   async function drawFrame() {
-    await runFrameCallbacks();
-    await deliverMessages();
+    await held.runFrame();
+    await held.deliverMessages();
   }
 
   async function settle() {
@@ -414,9 +412,9 @@ describe("ProjectsView with a large library", () => {
 
     // The frame that shows the first window adds nothing to it; the rest
     // comes in one step once that frame has been rendered.
-    await runFrameCallbacks();
+    await held.runFrame();
     expect(cardNames(view)).toEqual(finished.slice(0, first));
-    await deliverMessages();
+    await held.deliverMessages();
     expect(cardNames(view)).toEqual(finished);
 
     await settle();
