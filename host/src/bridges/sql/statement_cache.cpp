@@ -1,14 +1,14 @@
 #include "bridges/sql/statement_cache.h"
 
 #include <climits>
-#include <stdexcept>
 
 #include "bridges/sql/database_error.h"
+#include "bridges/sql/sql_error.h"
 
 namespace tarnwick::bridges::sql {
 
 sqlite3_stmt* PreparedQuery::statement(sqlite3* db, std::string_view query, std::size_t index) {
-  if (index < first_) throw std::logic_error("a statement let go was asked for again");
+  if (index < first_) throw SqlError("a statement let go was asked for again");
   while (index >= first_ + statements_.size() && !complete_) {
     const std::string_view rest = query.substr(parsed_);
     if (rest.empty()) {

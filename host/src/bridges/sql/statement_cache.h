@@ -34,8 +34,8 @@ class PreparedQuery {
   // null once index passes the last statement. query must be the text this
   // object was made for. Indexes are asked for in order, and once this
   // object keeps no statements, the one before index is gone. Throws
-  // DatabaseError when a statement does not prepare; the statements before
-  // it stay usable.
+  // DatabaseError when a statement does not prepare (the statements before
+  // it stay usable), and SqlError when a statement let go is asked for.
   sqlite3_stmt* statement(sqlite3* db, std::string_view query, std::size_t index);
 
   // False once the text held more statements than it may keep: its next run
