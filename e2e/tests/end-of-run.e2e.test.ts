@@ -158,3 +158,30 @@ describe("a second signal during the grace", () => {
     expect(await app.dbQuery("SELECT name FROM sqlite_master WHERE name = 'kept'")).toEqual([{ name: "kept" }]);
   });
 });
+
+// A logout sends SIGHUP right after its SIGTERM, which may come once the
+// SIGTERM has been handled: the same request, which must not cut the grace
+// short.
+describe("a logout's SIGTERM and SIGHUP while a save waits for a slow disk", () => {
+  let app: App;
+  beforeAll(async () => {
+    app = await startApp({ recordExitStatus: true });
+  });
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it("keeps the save and ends with status 0", async () => {
+    await createKeptTable(app);
+    await whileASaveWaits(app, async () => {
+      const [program] = programsOn(app.dataHome);
+      process.kill(program!, "SIGTERM");
+      await waitForTheWindowToGo(program!);
+      process.kill(program!, "SIGHUP");
+      expect(programsOn(app.dataHome)).toEqual([program]);
+    });
+    await waitForTheProgramToEnd(app);
+    expect(await waitFor("the exit status", () => app.exitStatus(), 10_000)).toBe(0);
+    expect(await app.dbQuery("SELECT value FROM kept")).toEqual([{ value: "saved" }]);
+  });
+});

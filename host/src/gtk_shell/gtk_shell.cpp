@@ -98,12 +98,11 @@ int run_gtk_application(context::AppContext app_context, startup::AppBuilder bui
   if (options.main_window_created) options.main_window_created(window);
   if (app_context.assets) app_context.assets->setup();
 
-  {
-    // A stop signal ends the run as a close does; one during the grace
-    // below ends the process at once.
-    StopSignals stop_signals(window);
-    gtk_main();
-  }
+  // A stop signal ends the run as a close does; SIGTERM or SIGINT during the
+  // grace below ends the process at once.
+  StopSignals stop_signals(window);
+  gtk_main();
+  stop_signals.enter_grace();
 
   page_bridge.finish_reads();
   builder.bridges.notify_exit();

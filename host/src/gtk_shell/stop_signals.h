@@ -15,9 +15,11 @@ namespace tarnwick::gtk_shell {
 // grace, as after a close. A signal that the process was started with set to
 // ignored (nohup) stays ignored.
 //
-// Once a signal has been handled, or the watch is gone (the loop has ended
-// and the run is ending), the signals have their default action again: a
-// further one ends the process at once, by that signal.
+// Once a signal has been handled, or the loop has ended (enter_grace), SIGTERM
+// and SIGINT have their default action again: a further one ends the process
+// at once, by that signal. SIGHUP is held until the watch is gone, since a
+// logout sends it right after its SIGTERM: that is the same request, and it
+// must not cut the grace short.
 class StopSignals {
  public:
   explicit StopSignals(GtkWindow* window);
@@ -25,12 +27,20 @@ class StopSignals {
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
 
+  // Main thread, once the loop has ended: as after a handled signal.
+  void enter_grace();
+
  private:
   static gboolean on_signal(gpointer self);
-  void stop_watching();
+  static gboolean on_hangup_in_grace(gpointer self);
 
+  struct Watch {
+    int signal_number;
+    guint source;
+  };
   WeakObjectRef<GtkWindow> window_;
-  std::vector<guint> sources_;
+  std::vector<Watch> sources_;
+  bool in_grace_ = false;
 };
 
 }  // namespace tarnwick::gtk_shell
